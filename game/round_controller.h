@@ -1,0 +1,425 @@
+// The round controller: the one object that runs a match. It holds who
+// plays, which round is on, what the wheel gave, which letters were called
+// and what everybody has won, and moves through the 15 states of a turn.
+// It never draws and never polls: the game-screen callbacks, the computer
+// contestant and the board tiles drive it, and it acts on the game screen
+// through the controls of GameControls and the operations of GameScreenOps.
+//
+// The operations are spread over three files: round_controller.cpp (states,
+// input phases, letters, solving, winning, messages and reactions),
+// board.cpp (board, letter counts, money, wheel tables, podiums, pausing)
+// and round_setup.cpp (round set-ups, match starts, the end of a match).
+#pragma once
+#include "board.h"
+#include "high_scores.h"
+#include "indexed_list.h"
+#include "puzzle.h"
+
+class PlayerProfile;
+class SoundInstance;
+class TextControl;
+class TimerControl;
+
+// A contestant's place in the match being played.
+struct Contestant {
+    PlayerProfile* profile = nullptr;  // null: the seat is empty
+    int seat = 0;                      // 1..3
+    int roundMoney = 0;
+    int matchTotal = 0;
+    int roundsWon = 0;
+    int outcome = 0;                   // MatchOutcome
+    unsigned char freeSpinToken = 0;
+    unsigned char tenThousandToken = 0;
+    unsigned char mysteryToken = 0;
+    unsigned char mayBuzz = 0;
+    GuiControl* avatar = nullptr;      // the avatar control it is bound to
+    char lastLetter = 0;
+
+    bool IsPresent() const { return profile != nullptr; }
+    bool IsComputer() const;
+    const char* Name() const;          // never null
+};
+
+enum MatchOutcome {
+    OUTCOME_PLAYING = 0,
+    OUTCOME_LOST = 1,
+    OUTCOME_TIEBREAK = 2,
+    OUTCOME_BONUS = 3,
+    OUTCOME_FINISHED = 4
+};
+
+// Round states.
+enum RoundState {
+    STATE_SPIN = 0,
+    STATE_WHEEL_STOPPED = 1,
+    STATE_PICK_CONSONANT = 2,
+    STATE_PICK_VOWEL = 3,
+    STATE_BUY_VOWEL = 4,
+    STATE_REVEAL_BONUS_LETTER = 5,
+    STATE_END_OF_TURN = 6,
+    STATE_CHANGE_TURN = 7,
+    STATE_SOLVE = 8,
+    STATE_LOSE_A_TURN = 9,
+    STATE_BANKRUPT = 10,
+    STATE_ROUND_LOST = 11,
+    STATE_ROUND_WON = 12,
+    STATE_END_OF_MATCH = 13,
+    STATE_START_OF_TURN = 14
+};
+
+enum InputPhase {
+    PHASE_ALL_OFF = 0,
+    PHASE_TURN = 1,
+    PHASE_CONSONANT = 2,
+    PHASE_VOWEL = 3,
+    PHASE_BONUS_LETTER = 4,
+    PHASE_LETTER_CHOSEN = 5,
+    PHASE_SOLVING = 6
+};
+
+enum LetterKeyMode { KEYS_NONE = 0, KEYS_CONSONANTS = 2, KEYS_VOWELS = 3, KEYS_SOLVING = 4 };
+
+// States of the computer contestant's control that the controller sets.
+enum AiCode {
+    AI_TOSSUP_WATCH = 0,
+    AI_TOSSUP_LETTER = 4,
+    AI_TAKE_TURN = 5,
+    AI_PICK_CONSONANT = 7,
+    AI_FREE_SPIN_QUESTION = 10,
+    AI_JACKPOT_QUESTION = 11,
+    AI_MYSTERY_QUESTION = 12
+};
+
+// Picture modes of the podium pictures.
+enum { PICTURE_IDLE = 0, PICTURE_ACTIVE = 1, PICTURE_INACTIVE = 2 };
+
+// Volume settings that cues play at.
+enum { CUE_SOUND = 0, CUE_MUSIC = 1 };
+
+// The show/hide family of one kind of round.
+struct RoundControlSet {
+    GuiControl* show[3] = {};
+    GuiControl* hide[6] = {};
+    GuiControl* freeSpinPopup = nullptr;  // shown only while no free spin was landed
+    GuiControl* prizePopup = nullptr;     // round 1: the $10,000 pop-up, same rule
+};
+
+// The game-screen controls the controller acts on, filled by the binding
+// code after the GUI document has loaded. Every one may be null: the
+// controller then leaves that part of the screen alone. Per-seat arrays are
+// indexed by seat - 1.
+struct GameControls {
+    BoardTile* tiles[kBoardTiles] = {};  // row by row
+    GuiControl* boardFrame = nullptr;    // plays state 1 on a right letter or a win
+    GuiControl* ai = nullptr;            // the computer contestant
+    GuiControl* statusBar = nullptr;
+
+    GuiControl* wheel = nullptr;
+    GuiControl* zoomWheel = nullptr;
+    GuiControl* bonusWheel = nullptr;
+    GuiControl* wheelControls[4] = {};   // shown with the main wheel, hidden in the bonus round
+    GuiControl* powerMeter = nullptr;
+    GuiControl* bonusPowerMeter = nullptr;
+
+    GuiControl* letterKeys[kLetterCount] = {};
+    GuiControl* spinButton = nullptr;
+    GuiControl* buyVowelButton = nullptr;
+    GuiControl* solveButton = nullptr;
+    GuiControl* pauseButton = nullptr;   // disabled while the round is paused
+    GuiControl* bonusPrizeDisplay = nullptr;
+
+    TimerControl* turnTimer = nullptr;
+    TimerControl* endOfTurnTimer = nullptr;
+    TimerControl* tossupRevealTimer = nullptr;
+    TimerControl* solveTimer = nullptr;       // the solve time limit
+    TimerControl* thinkingTimer = nullptr;    // the second solve timer: the thinking music
+    TimerControl* roundEndTimer = nullptr;
+    TimerControl* bankruptTimer = nullptr;
+    TimerControl* freeSpinPromptTimer = nullptr;
+    TimerControl* introTimer = nullptr;
+    TimerControl* failedSolveTimer = nullptr;
+    TimerControl* spinCheckTimer = nullptr;
+    TimerControl* wheelTimers[2] = {};
+    TimerControl* extraTimer = nullptr;       // paused with the round, never started here
+
+    TextControl* podiumScores[3] = {};
+    TextControl* podiumNames[3] = {};
+    GuiControl* bankruptOverlays[3] = {};
+    GuiControl* loseTurnOverlays[3] = {};
+    GuiControl* podiumHighlights[3][2] = {};
+    GuiControl* podiumPictures[3] = {};
+    GuiControl* seatMarkers[3] = {};
+    GuiControl* tenThousandMarkers[3] = {};
+    GuiControl* mysteryMarkers[3] = {};
+    GuiControl* freeSpinMarkers[3] = {};
+    GuiControl* seatPopups[6] = {};           // further per-seat wedge cards hidden at each round
+    GuiControl* currentTokenGroup = nullptr;
+
+    TextControl* scoreLine = nullptr;         // "name: $total" of the current contestant
+    GuiControl* scoreIndicators[3] = {};
+    TextControl* turnCounter = nullptr;
+    TextControl* jackpotDisplays[3] = {};
+    GuiControl* jackpotAsk[2] = {};
+    GuiControl* mysteryWedgeFaces[2] = {};
+    TextControl* category = nullptr;
+    GuiControl* solveEntry[3] = {};
+    TextControl* solveText = nullptr;
+    TextControl* winnerLine = nullptr;
+    GuiControl* avatars[3] = {};
+    GuiControl* outroTrigger = nullptr;
+
+    GuiControl* puzzleControls[4] = {};       // hidden while a puzzle starts
+    GuiControl* puzzleStartMarker = nullptr;
+    GuiControl* puzzleStartGroup = nullptr;
+    RoundControlSet tossupSet;
+    RoundControlSet round1Set;
+    RoundControlSet jackpotSet;
+    RoundControlSet mysterySet;
+};
+
+// What the controller asks of the game screen beyond the control states:
+// the kinds of control that have operations of their own, sound, windows
+// and saving. The defaults use the sound system, the GUI manager and the
+// game data; the binding code overrides the control operations, and tests
+// override whatever they watch.
+class GameScreenOps {
+public:
+    virtual ~GameScreenOps() {}
+
+    virtual void PostStatusMessage(GuiControl* statusBar, const char* text);
+    virtual void StartWheel(GuiControl* wheel, float power);
+    virtual void TurnPointer(GuiControl* wheel, float degrees);
+    virtual void SetPictureMode(GuiControl* picture, int mode);
+    // A reaction queued on an avatar: played once after the delay.
+    virtual void QueueAvatarAnimation(GuiControl* avatar, const char* animation, float delay, bool force);
+    // Played on the avatar's character at once.
+    virtual void PlayAvatarAnimation(GuiControl* avatar, const char* animation, bool loop);
+    virtual void BindAvatar(GuiControl* avatar, PlayerProfile* profile);
+    // Stops or restarts an animated display (a negative play speed stands).
+    virtual void FreezeAnimation(GuiControl* control, bool frozen);
+    virtual void WatchSound(GuiControl* trigger, SoundInstance* instance);
+
+    virtual SoundInstance* PlayCue(const char* cue, int setting, bool loop);
+    virtual void StopAllSounds();
+    virtual void PauseAllSounds();
+    virtual void ResumeAllSounds();
+    virtual void PauseClock();
+    virtual void ResumeClock();
+    virtual bool OpenWindow(const char* window);
+    virtual bool SaveGame();
+};
+
+class RoundController {
+public:
+    static const int kSeats = 3;
+    static const int kErrorSize = 256;
+
+    RoundController();
+    ~RoundController();
+    RoundController(const RoundController&) = delete;
+    RoundController& operator=(const RoundController&) = delete;
+
+    // Null restores the default operations.
+    void SetOps(GameScreenOps* screenOps);
+    GameScreenOps& Ops() { return *ops; }
+    // Places a profile on seat index 0..2 (null empties it).
+    void SetContestant(int index, PlayerProfile* profile);
+    Contestant* ContestantAt(int index) { return index >= 0 && index < kSeats ? &contestants[index] : nullptr; }
+    Contestant* ContestantOnSeat(int seat) { return ContestantAt(seat - 1); }
+    const char* GetError() const { return error; }
+
+    // ---- Turn state machine (round_controller.cpp) -----------------------
+    // false only when a solve cannot start because no letter is hidden.
+    bool SetState(int newState);
+    void SetInputPhase(int phase);
+    void StartSpin();
+    void ResolveWedge();
+    void NextSeat();
+    void WinRound();
+    void StartTossupTurn();
+    void RevealLetter(char letterToReveal);
+    void OnLetterResult(int count);
+    bool EndSolutionReveal();
+    void OnWrongSolve();
+    void FlashPodium(int code);
+    void PlayCrowdForValue();
+    void ReactBadOutcome();
+
+    // The status-bar line of a game event: the argument is a text key (1,
+    // 2), a pointer to the wedge value (4) or to the letter (10, 11).
+    void ShowEventMessage(int event, const void* argument = nullptr);
+    void PlayRoundIntroCue();
+
+    // Avatar reactions.
+    void ReactSpin();
+    void ReactBadWedge();
+    void ReactWedgeLanded();
+    void ReactCorrectLetter();
+    void ReactMysteryWin();
+    void ReactWrongLetter();
+    void ReactRoundWon();
+    void ReactWrongSolve();
+    void ReactIdleFidget();
+    void ReactShuffle();
+    void ReactRoundSetup();
+
+    // ---- Board, letters, money and wheel (board.cpp) ---------------------
+    void FillBoard();
+    void LinkBoardTiles();
+    bool RevealRandomTile();
+    bool PrepareSolve();
+    void RevealAllTiles();
+    // Asks only: every character tile shown (or typed right).
+    bool IsPuzzleSolved() const;
+    int CountHiddenConsonants() const;
+    int CountHiddenVowels() const;
+    int CountLetter(char c) const;
+    int CountHiddenTiles() const;
+    void ChangeMoney(int amount, char operation);
+    void SetRound1WedgeValue(int wedge);
+    void SetMysteryWedgeValue(int wedge);
+    void SetJackpotWedgeValue(int wedge);
+    void AwardPrizeTokens();
+    void SetTurnsLeft();
+    Contestant* FindLeader();
+    int FindTieForLead();
+    bool AreOpponentsComputer() const;
+    bool HasSingleHuman() const;
+    void ShowPlayerScore(int seat);
+    void ShowSeatMarker(int seat);
+    void ResetPodiumOverlays();
+    void UpdateTokenMarkers();
+    void ShowTokenView(int seatDifference);
+    void PauseRoundGui(bool withSoundAndClock);
+    void ResumeRoundGui(bool withSoundAndClock);
+    void StopAllTimers();
+    void PlayVoice(const char* cue, bool loop);
+    void StopVoice();
+    void PlayAvatar(GuiControl* avatar, int animation);
+    void PlayContestantAvatar(Contestant* who, int animation);
+    void ShowPuzzleStartSet();
+    void ShowRoundSet(int type);
+
+    // ---- Rounds and matches (round_setup.cpp) ----------------------------
+    void StartPuzzle();
+    void StartRound();
+    // The set-ups and match starts give false, with the reason in
+    // GetError(), when the round's puzzle could not be loaded (or a match
+    // lacks its contestants); the board is then left empty, and nothing of
+    // the previous puzzle is played.
+    bool SetupRound();
+    bool SetupTossup1000();
+    bool SetupTossup2000();
+    bool SetupRound1();
+    bool SetupJackpotRound();
+    bool SetupMysteryRound();
+    bool SetupBonusRound();
+    bool SetupTiebreak();
+    bool BeginQuickPlayMatch();
+    bool BeginPlayAloneMatch();
+    bool BeginRoadTripMatch();
+    bool BeginGroupPlayMatch();
+    bool BeginPuzzleOfTheDayMatch();
+    void GoToNextRound();
+    void EndMatch();
+    void UpdateProfileStats(Contestant* who);
+
+    // ---- Helpers shared by the three files --------------------------------
+    bool IsTossupType() const {
+        return roundType == ROUND_TOSSUP_1000 || roundType == ROUND_TOSSUP_2000 || roundType == ROUND_TIEBREAK;
+    }
+    bool IsWheelRound() const { return roundType >= ROUND_ONE && roundType <= ROUND_MYSTERY; }
+    bool IsThreePlayerMode() const { return gameMode == MODE_ROAD_TRIP || gameMode == MODE_GROUP_PLAY; }
+    bool CurrentIsComputer() const { return current && current->IsComputer(); }
+    int CurrentSeat() const { return current ? current->seat : 0; }
+    // The state set without its entry action.
+    void SetStateDirect(int newState) {
+        previousState = state;
+        state = newState;
+    }
+    void StartTurnInput();   // the input choice of a start of turn
+    void FreeSpinCheck();    // after a lost turn or a bankrupt
+    void EndRoundShown(int endState);  // state 11 or 12 set directly, board shown
+    void SetAi(int code);
+    void StartTimer(TimerControl* timer);
+    void StopTimer(TimerControl* timer);
+    bool TimerRunning(const TimerControl* timer) const;
+    void PlayCue(const char* cue, int setting = CUE_SOUND);
+    bool OpenWindow(const char* window);
+    void HideJackpotDisplays();
+    void ShowJackpotAmount();
+    void ClearLetters();
+    void BindAvatar(int avatarIndex, Contestant* who);
+    void SetError(const char* format, ...);
+
+    // ---- Fields -------------------------------------------------------------
+    unsigned char paused = 0;
+    int wedgeValue = 0;          // dollars per letter, a WedgeCode, a puzzle's worth or the bonus prize
+    int characterCount = 0;      // board cells that hold a character
+    unsigned char firstPuzzle = 0;
+    float spinPower = 0.0f;
+    float matchTime = 0.0f;      // seconds
+    int jackpotWinnerSeat = 0;
+    LetterRecord letters[kLetterCount];
+    char chosenLetter = 0;
+    int letterKeyMode = KEYS_NONE;
+    int inputPhase = PHASE_ALL_OFF;
+    IndexedList<Contestant*> ranking;  // the end-of-match order, highest total first
+    Contestant contestants[kSeats];
+    Contestant* current = nullptr;
+    Contestant* opener = nullptr;      // opened the last main round of a three-player match
+    GameControls controls;
+    int contestantCount = 0;           // 1 or 3
+    Puzzle puzzle;
+    GuiControl* powerMeter = nullptr;  // the spin gauge of the round
+    int landedSector = 0;              // 0..71
+    int roundType = ROUND_ONE;
+    int gameMode = 0;
+    int city = 0;                      // road trip
+    int turnsPerRound = 5;             // -1: no limit
+    int turnsLeft = 5;                 // -1: no limit; 0 ends the round lost
+    int bonusCount = 0;
+    char bonusQueue[4] = {};
+    int bonusSolveTimer = 0;           // 0 not started, 1 running, 2 time up
+    int freeSpinWedge = WEDGE_OPEN;
+    int mysteryOutcome = MYSTERY_NONE;
+    int tenThousandWedge = WEDGE_OPEN;
+    int state = STATE_START_OF_TURN;
+    int previousState = STATE_START_OF_TURN;
+    int jackpotAmount = 0;
+    int jackpotState = WEDGE_OPEN;
+    unsigned char mysteryRevealed = 0;
+    int potdDay = 1;                   // 1-based
+    int potdYear = 0;                  // index into the calendar years
+    unsigned char spinRequested = 0;
+    unsigned char wheelStopped = 0;
+    int reactionSeat[kSeats] = {-1, -1, -1};
+
+    // Once-per-round guards: a round is paid, its win shown, its next round
+    // taken and the match ended only once, however often a state is entered.
+    unsigned char roundPaid = 0;
+    unsigned char roundAdvanced = 0;
+    unsigned char matchEnded = 0;
+
+private:
+    GameScreenOps* ops;
+    char error[kErrorSize];
+};
+
+extern RoundController g_round;
+
+// Crowd and jingle cues: one of several numbered cues drawn at random.
+void PlaySmallDisappointment();
+void PlayLargeDisappointment();
+void PlayClap();
+void PlayClapCheer();
+void PlayExcitement();
+void PlayDisappointedClap();
+void PlayBonusWinCrowd();
+void PlayBonusLossCrowd();
+void PlayPreChantCue();
+void PlayWheelChantCue();
+
+// The text of line 0 (or 1) of a "TEXT" key; a missing key reads as the key
+// itself and a missing line as an empty text.
+const char* HostText(const char* key, unsigned line = 0);
