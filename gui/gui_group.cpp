@@ -38,11 +38,24 @@ bool GuiGroup::Open(unsigned flags) {
         if (!c->HasFlags(GUI_FLAG_NOT_LISTED)) g_guiManager.AddToDrawList(c);
         if (c->childGroup) {
             c->childGroup->offset = c->PlacedPosition();
+            c->childGroup->TakeHolderLook(c->Flags());
             c->childGroup->Open(flags);
         }
     }
     hovered = nullptr;
     return true;
+}
+
+// What a control's hiding, disabling and not drawing hands on to its child
+// group (GuiControl::SetFlags); a group held by several controls carries
+// whatever the last of them handed on.
+static const unsigned kHandedOn = GUI_FLAG_DISABLED | GUI_FLAG_HIDDEN | GUI_FLAG_NOT_DRAWN;
+
+void GuiGroup::TakeHolderLook(unsigned holderFlags) {
+    for (int i = 0; i < controlCount; ++i) {
+        GuiControl* c = controls[i];
+        if (c && !c->IsOpen()) c->styleFlags = (c->styleFlags & ~kHandedOn) | (holderFlags & kHandedOn);
+    }
 }
 
 void GuiGroup::Drop() {

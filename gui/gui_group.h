@@ -44,6 +44,10 @@ public:
 
     // The control with exactly that name, or null.
     GuiControl* FindControl(const char* controlName) const;
+    // A child group opens as the control that holds it stands now: its
+    // controls' style words take the holder's hidden, disabled and not-drawn
+    // bits, whatever another holder of the same group handed on before.
+    void TakeHolderLook(unsigned holderFlags);
     // Appends a control (owner and index set); false when the table is full.
     bool AddControl(GuiControl* control);
     // From Close (or a window of the stack being left with its screen)

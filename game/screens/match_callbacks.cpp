@@ -486,6 +486,14 @@ bool SelectTrophy(void*, const char* argument) {
     return true;
 }
 
+void ClearTrophyDetail() {
+    for (int i : {Pos().trophyDetailName, Pos().trophyDetailDescription, Pos().trophyDetailDate})
+        TextControl::SetText(DetailText(i), "%s", "");
+    for (int i : {Pos().trophyDetailFrame, Pos().trophyDetailFrameSpecial, Pos().trophyDetailDate,
+                  Pos().trophyDetailDateLabel})
+        HideControl(Detail(i));
+}
+
 bool SetTrohyIdle(void*, const char* argument) {
     if (TrophyOfWindow(argument)) HideControl(g_bound.WindowControl(Pos().windowTrophyWnd, Pos().cabinetMarker));
     return true;

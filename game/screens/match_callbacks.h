@@ -92,6 +92,9 @@ bool PlayerStatsHoverTrophy(void*, const char*);
 bool PlayerStatsEndHoverTrophy(void*, const char*);
 bool SelectTrophy(void*, const char*);
 bool SetTrohyIdle(void*, const char*);
+// The trophy detail as the cabinet opens with it: nothing described until a
+// trophy is pointed at (the results share the detail and leave theirs in it).
+void ClearTrophyDetail();
 
 // Round play.
 bool Spin(void*, const char*);

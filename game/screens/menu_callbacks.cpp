@@ -20,6 +20,7 @@
 #include "game_data.h"
 #include "gui_manager.h"
 #include "input_state.h"
+#include "match_callbacks.h"
 #include "menu_rules.h"
 #include "menu_screen.h"
 #include "renderer.h"
@@ -549,6 +550,7 @@ bool InitTrophy(void*, const char*) {
         SetControlEnabled(picture, true);
     }
     HideControl(CabinetControl(Pos().cabinetMarker));
+    MatchCallbacks::ClearTrophyDetail();
     return true;
 }
 

@@ -32,6 +32,7 @@
 #include "control_statusbar.h"
 #include "gui_test_util.h"
 #include "input_state.h"
+#include "menu_screen.h"
 #include "profiles.h"
 #include "renderer.h"
 #include "resource_manager.h"
@@ -702,6 +703,27 @@ inline void ExpectTheResultsListWhatTheMatchWon(const EditionFrames& framesUntil
     EXPECT_FALSE(shown(trophy)) << "trophies won before are shown as won";
     EXPECT_FALSE(shown(label));
     close();
+
+    // The cabinet shares the trophy detail with the results, which hid it:
+    // it opens as itself, and a trophy pointed at is described.
+    g_menu.trophyProfile = &ann;
+    ASSERT_TRUE(g_guiManager.OpenWindow("TROPHY_WND"));
+    ASSERT_TRUE(framesUntil(
+        [] {
+            const GuiScreen* w = g_guiManager.GetCurrentWindow();
+            return w && w->name && std::strcmp(w->name, "TROPHY_WND") == 0;
+        },
+        35 * 5));
+    EXPECT_EQ("", SeatDisplay::Line(name)) << "the results' trophy left in the cabinet";
+    GuiCallback select = g_guiManager.GetCallbacks().Find("SelectTrophy");
+    ASSERT_NE(nullptr, select);
+    select(nullptr, "1");
+    EXPECT_TRUE(shown(name)) << "the trophy's name, hidden by the results, stays hidden in the cabinet";
+    const TrophyDef* second = g_gameData.trophies.At(1);
+    ASSERT_TRUE(second && second->name);
+    EXPECT_EQ(std::string(second->name->Line(0)), SeatDisplay::Line(name));
+    close();
+    g_menu.trophyProfile = nullptr;
 }
 
 // What a match may change of the match screen's controls (and of their
