@@ -58,6 +58,20 @@ MATCH_CONTAINERS = ("ROUND_WND", "PAUSE", "TOSSUP_INSTRUCTIONS", "FREE_SPIN_ASK"
                     "INGAME_OPTIONS", "INSTRUCTIONS", "CREDITS", "POTD_PLAYED", "TOUR_COMPLETE", "NEW_HIGH_SCORE",
                     "TROPHY_WON")
 
+# What the game's code opens windows over (the documents tell the rest):
+# the round's windows open over the match screen, the menu's over the menu
+# or the window whose button asked for them.
+CODE_OPENS = {
+    "BONUS_CHOOSE_LETTERS": ["ROUND_WND"], "POPUP_ONLY_VOWELS": ["ROUND_WND"], "POPUP_ONLY_CONSONANTS": ["ROUND_WND"],
+    "JACKPOT_ASK": ["ROUND_WND"], "MISTERY_ASK": ["ROUND_WND"], "GAME_WIN": ["ROUND_WND"],
+    "BONUS_SHOW_MONEY": ["ROUND_WND"], "PLAYER_STATS": ["ROUND_WND"], "WIN_ROUND": ["ROUND_WND"],
+    "WIN_ROUND_JACKPOT": ["ROUND_WND"], "YELLOW_WIN_ROUND": ["ROUND_WND"], "BLUE_WIN_ROUND": ["ROUND_WND"],
+    "FREE_SPIN_ASK": ["ROUND_WND"], "ENTER_NAME": ["MENU"], "MAIN_MENU": ["MENU"],
+    "NAME_ERROR": ["ENTER_NAME"], "NAME_EXISTS_ERROR": ["ENTER_NAME"], "VIDEO_ERROR": ["OPTIONS"],
+    "PLAYERS_ERROR": ["GROUP_PLAY_WND"], "CHOOSE_MODE_WND": ["MENU"], "PUZZLE_OF_THE_DAY": ["MENU"],
+    "ROAD_TRIP_WND": ["MENU"], "CITIES_ERROR": ["CHOOSE_MODE_WND"], "CITY_INFO": ["ROAD_TRIP_WND"],
+}
+
 
 def num(v):
     if "/" in v:
@@ -537,6 +551,80 @@ class LayoutTest(unittest.TestCase):
         self.assertTrue(inside(plaque, (-4.0 / 3, -1, 4.0 / 3, 1)), "the plaque %s leaves the screen" % fmt(plaque))
 
     # ---- every picture a document names is made ----------------------------
+    def test_every_window_stands_in_front_of_what_it_opens_over(self):
+        """A window's pictures are drawn nearer than those of the screen or
+        window it opens over, wherever the two overlap: a message box drawn
+        behind its window lies under that window's portraits and buttons.
+        What opens over what: the documents' OpenWindow and ChangeWindow
+        calls, the screens' start windows, and CODE_OPENS for the windows the
+        game's code opens."""
+        code_windows = set()
+        for top in ("game", "lite"):
+            for folder, _, files in os.walk(os.path.join(CONTENT, "..", top)):
+                for name in files:
+                    if name.endswith(".cpp"):
+                        with open(os.path.join(folder, name)) as f:
+                            code_windows |= set(re.findall(r'OpenWindow\("(\w+)"\)', f.read()))
+        self.assertFalse(code_windows - set(CODE_OPENS), "windows the code opens, missing from CODE_OPENS")
+        for e in self.editions:
+            folder = os.path.join(CONTENT, "lite", "gui") if e.lite else os.path.join(CONTENT, "gui")
+            kinds, elements, groups = {}, {}, {}
+            for inc in ET.parse(os.path.join(folder, "gui.xml")).getroot().iter("include"):
+                for c in ET.parse(os.path.join(folder, inc.get("path"))).getroot():
+                    (groups if c.tag == "group" else elements)[c.get("name")] = c
+                    kinds[c.get("name")] = c.tag
+
+            def pictures(container):
+                """(name, box, depth) of every control that draws a model."""
+                out = []
+
+                def walk(el_list, dx, dy, dz, depth=0):
+                    for el in el_list:
+                        x, y, z = vec(el.get("pos"))
+                        if el.get("group") and depth < 4:
+                            walk(list(groups.get(el.get("group"), [])), dx + x, dy + y, dz + z, depth + 1)
+                        if not el.get("model") or el.tag in ("key", "timer"):
+                            continue
+                        try:
+                            b = e.box(el)
+                        except (AssertionError, KeyError):
+                            continue
+                        out.append((el.get("name"), (b[0] + dx, b[1] + dy, b[2] + dx, b[3] + dy), z + dz))
+                c = elements[container]
+                walk(list(c), *vec(c.get("pos")))
+                return out
+
+            over = {w: set(CODE_OPENS.get(w, ())) & set(elements) for w, k in kinds.items() if k == "window"}
+            changes = {}
+            for name, c in elements.items():
+                if c.get("start_window"):
+                    over.setdefault(c.get("start_window"), set()).add(name)
+                for el in c.iter():
+                    for attr, value in el.attrib.items():
+                        if not attr.startswith("On"):
+                            continue
+                        for w in re.findall(r"OpenWindow\((\w+)\)", value):
+                            over.setdefault(w, set()).add(name)
+                        for w in re.findall(r"ChangeWindow\((\w+)\)", value):
+                            changes.setdefault(w, set()).add(name)
+            # A window changed for another opens over what the other opened over.
+            for _ in range(8):
+                for w, sources in changes.items():
+                    for s in sources:
+                        over.setdefault(w, set()).update(over.get(s, set()))
+            behind = []
+            for w, below in sorted(over.items()):
+                if w not in elements:
+                    continue
+                mine = pictures(w)
+                for b in sorted(below):
+                    for n1, box1, z1 in mine:
+                        for n2, box2, z2 in pictures(b):
+                            if overlap(box1, box2) and z1 <= z2:
+                                behind.append("%s.%s (%.0f) behind %s.%s (%.0f)" % (w, n1, z1, b, n2, z2))
+            if behind:
+                self.fail("%s edition: %s" % (e.name, "; ".join(behind[:12])))
+
     def test_every_model_and_picture_a_document_names_is_made(self):
         """A control whose model or picture its edition does not make draws
         nothing, and the screen shows a hole where a button stood."""
