@@ -24,7 +24,7 @@ static char* CopyText(const char* text) {
     return copy;
 }
 
-StatusBarControl::StatusBarControl() : messageText(nullptr), messageTimer(nullptr) {}
+StatusBarControl::StatusBarControl() : messageText(nullptr), messageTimer(nullptr), rolledUp(false) {}
 
 StatusBarControl::~StatusBarControl() {
     // A bar destroyed while open still gives its queued copies back.
@@ -55,7 +55,10 @@ void StatusBarControl::Show(const char* text) {
         if (messageText) messageText->SetTextBlock(nullptr);
     } else {
         SetState(BAR_CLOSING);
+        // The line goes as the bar starts to roll up: shrinking on its own,
+        // about its own left end, it would stand outside the bar.
         if (messageText) messageText->SetState(GUI_STATE_CLOSING);
+        TextControl::SetText(messageText, "%s", "");
     }
 }
 
@@ -107,6 +110,7 @@ void StatusBarControl::ApplyState(int s) {
         // last line said before the screen closed, and the time that line
         // had left, would stand over the next match's first lines.
         if (messageText) TextControl::SetText(messageText, "%s", "");
+        rolledUp = false;
         if (messageTimer) {
             messageTimer->timeLeft = 0.0f;
             messageTimer->SetFlags(GUI_FLAG_NOT_DRAWN, GUI_FLAGS_STATE);
@@ -115,6 +119,7 @@ void StatusBarControl::ApplyState(int s) {
         return;
     case GUI_STATE_CLOSING: state = BAR_CLOSED; return;
     case BAR_OPENING:
+        rolledUp = false;
         PlayClip(body, kClipOpen, 1);
         state = BAR_OPENING;
         return;
@@ -132,7 +137,10 @@ void StatusBarControl::ApplyState(int s) {
 
 void StatusBarControl::Update() {
     if (state == BAR_OPENING && IsFinished(body)) SetState(BAR_IDLE);
-    else if (state == BAR_CLOSING && IsFinished(body)) SetState(BAR_HANDED_ON);
+    else if (state == BAR_CLOSING && IsFinished(body)) {
+        rolledUp = true;
+        SetState(BAR_HANDED_ON);
+    }
 }
 
 void StatusBarControl::BuildVisuals() {
@@ -148,7 +156,9 @@ void StatusBarControl::ReleaseVisuals() {
     if (g_gameStatusBar == this) g_gameStatusBar = nullptr;
 }
 
-void StatusBarControl::Draw() { DrawVisual(body); }
+void StatusBarControl::Draw() {
+    if (!rolledUp) DrawVisual(body);
+}
 
 // ---- "msg" ---------------------------------------------------------------------
 

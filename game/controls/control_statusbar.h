@@ -52,6 +52,9 @@ public:
     IndexedList<char*> queue;   // owned copies, in posting order
     TextControl* messageText;   // bound by the game screen; not owned
     TimerControl* messageTimer; // bound by the game screen; not owned
+    // The bar has rolled up (its closing clip ended) and is not drawn until
+    // a line opens it again: its last frame is a sliver.
+    bool rolledUp;
 
 private:
     // Opens the bar on text, or closes it for null.

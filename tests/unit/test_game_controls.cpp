@@ -609,10 +609,21 @@ TEST_F(Bar, EmptyTextOpensAnEmptyLineOrQueuesAClose) {
     EXPECT_EQ(nullptr, bar.QueuedAt(1));
 }
 
+// The line goes as the bar rolls up, and the rolled-up bar (a sliver) is
+// not drawn until a line opens it again.
 TEST_F(Bar, NullTextClosesAtOnce) {
+    bar.PostMessage("said");
+    Finish();
+    timer.timeLeft = 0.0f;
     bar.PostMessage(nullptr);
     EXPECT_EQ(BAR_CLOSING, bar.state);
     EXPECT_EQ(GUI_STATE_CLOSING, text.state);
+    EXPECT_EQ("", Line(text)) << "the line shrinks about its own end, outside the bar";
+    EXPECT_FALSE(bar.rolledUp);
+    Finish();
+    EXPECT_TRUE(bar.rolledUp) << "the sliver of a closed bar stays drawn";
+    bar.PostMessage("again");
+    EXPECT_FALSE(bar.rolledUp);
 }
 
 TEST_F(Bar, NextMessageWithAnEmptyQueueKeepsTheLine) {
