@@ -643,6 +643,20 @@ static void ApplySet(const RoundControlSet& set, int freeSpinWedge) {
     }
 }
 
+void RoundController::LightRoundLamp(int type) {
+    int lit = -1;
+    switch (type) {
+    case ROUND_TOSSUP_1000:
+    case ROUND_TOSSUP_2000:
+    case ROUND_TIEBREAK: lit = 0; break;
+    case ROUND_ONE: lit = 1; break;
+    case ROUND_JACKPOT: lit = 2; break;
+    case ROUND_MYSTERY: lit = 3; break;
+    default: break;
+    }
+    for (int i = 0; i < 4; ++i) i == lit ? ShowControl(controls.roundLamps[i]) : HideControl(controls.roundLamps[i]);
+}
+
 void RoundController::ShowRoundSet(int type) {
     ApplySet(controls.tossupSet, freeSpinWedge);
     switch (type) {

@@ -219,6 +219,8 @@ struct GameControls {
     RoundControlSet round1Set;
     RoundControlSet jackpotSet;
     RoundControlSet mysterySet;
+    // Lit over their unlit twins: toss-ups, round 1, jackpot, mystery.
+    GuiControl* roundLamps[4] = {};
 };
 
 class RoundController {
@@ -317,6 +319,9 @@ public:
     void PlayAvatar(GuiControl* avatar, int animation);
     void PlayContestantAvatar(Contestant* who, int animation);
     void ShowRoundSet(int type);
+    // Lights the lamp of the round of that type (the toss-ups' for a
+    // tiebreak) and puts out the others; none for the bonus round.
+    void LightRoundLamp(int type);
 
     // ---- Rounds and matches (round_setup.cpp) ----------------------------
     void StartPuzzle();

@@ -68,6 +68,7 @@ bool RoundController::SetupRound() {
     turnsLeft = turnsPerRound;
     TextControl::SetText(controls.turnCounter, "%d", turnsLeft);
     ShowControl(controls.turnCounter);
+    LightRoundLamp(roundType);
     for (int i = 0; i < kSeats; ++i) {
         HideControl(controls.bankruptOverlays[i]);
         HideControl(controls.loseTurnOverlays[i]);

@@ -156,6 +156,7 @@ void FillGameControls(const BoundGui& b, const GuiPositions& at, GameControls& c
     FillSet(s, at.piecesRound1Set, c.round1Set);
     FillSet(s, at.piecesJackpotSet, c.jackpotSet);
     FillSet(s, at.piecesMysterySet, c.mysterySet);
+    for (int i = 0; i < 4; ++i) c.roundLamps[i] = s.Piece(at.piecesRoundLamps + i);
 }
 
 // What the match screen keeps out of sight until a round shows it: the zoomed
@@ -173,6 +174,7 @@ void HideUntilPlayed(GameControls& c) {
     HideControl(c.bonusPrizeDisplay);
     for (GuiControl* face : c.mysteryWedgeFaces) HideControl(face);
     HideControl(c.bonusWheel);
+    for (GuiControl* lamp : c.roundLamps) HideControl(lamp);
 }
 
 }  // namespace

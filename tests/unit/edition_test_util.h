@@ -861,10 +861,21 @@ inline void ExpectLeavingDuringASpinLeavesNothingBehind(const EditionFrames& fra
 // the turn panel names a seat only while that seat solves (a toss-up has
 // no turn, and a wrong answer hands no turn on), from the first frame to
 // the round's end.
+// Of the lamps down the board's left side, only the one of the round in
+// play is lit (the rounds' own pieces had lit every one of them for good).
+inline void ExpectOnlyRoundLampLit(int lit, const char* round) {
+    for (int i = 0; i < 4; ++i) {
+        const GuiControl* lamp = g_round.controls.roundLamps[i];
+        ASSERT_NE(nullptr, lamp) << "lamp " << i;
+        EXPECT_EQ(i == lit, !lamp->HasFlags(GUI_FLAG_HIDDEN)) << round << ": lamp " << i;
+    }
+}
+
 inline void ExpectATossupNamesOnlyTheSeatSolving(const EditionFrames& framesUntil) {
     std::srand(1);  // a toss-up long enough for the turn timer of a turn nobody has to run out
     InTheFirstTossup(framesUntil, [&] {
         RoundController& rc = g_round;
+        ExpectOnlyRoundLampLit(0, "the toss-up");
         ASSERT_NE(nullptr, rc.controls.scoreLine);
         std::string seen;
         bool over = false;
@@ -882,5 +893,14 @@ inline void ExpectATossupNamesOnlyTheSeatSolving(const EditionFrames& framesUnti
         }
         EXPECT_TRUE(over) << "the toss-up never ended";
         EXPECT_FALSE(seen.empty()) << "no computer ever buzzed in";
+        rc.SetupRound1();
+        ExpectOnlyRoundLampLit(1, "round one");
+        rc.SetupJackpotRound();
+        ExpectOnlyRoundLampLit(2, "the jackpot round");
+        rc.SetupMysteryRound();
+        ExpectOnlyRoundLampLit(3, "the mystery round");
+        rc.SetupBonusRound();
+        ExpectOnlyRoundLampLit(-1, "the bonus round");
+        rc.StopMatch();
     });
 }
