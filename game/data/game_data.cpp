@@ -125,14 +125,15 @@ void GameData::LoadConfig() {
     }
 }
 
+bool GameData::SaveSettings() {
+    BinaryFile file(SavePath(settingsFile).c_str(), BinaryFile::Writing);
+    bool saved = settings.Save(file);
+    if (!saved) file.Discard();
+    return file.Close() == 0 && saved;
+}
+
 bool GameData::Save() {
-    bool settingsSaved;
-    {
-        BinaryFile file(SavePath(settingsFile).c_str(), BinaryFile::Writing);
-        settingsSaved = settings.Save(file);
-        if (!settingsSaved) file.Discard();
-        settingsSaved = file.Close() == 0 && settingsSaved;
-    }
+    bool settingsSaved = SaveSettings();
     // The players' progress is written even when the settings could not be.
     bool gameSaved;
     {

@@ -54,6 +54,8 @@ public:
     // either could not be written completely. A file is replaced only by a
     // complete new one.
     bool Save();
+    // Writes ".set" alone, as Save does.
+    bool SaveSettings();
     void Shutdown();
     // Characters, avatar part textures and models, and the trophy table.
     void LoadCharacters();

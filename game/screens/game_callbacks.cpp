@@ -2,6 +2,7 @@
 
 #include "match_callbacks.h"
 
+#include "control_binding.h"
 #include "controls_simple.h"
 #include "game_data.h"
 #include "gui_callbacks.h"
@@ -33,6 +34,13 @@ bool IsContainer(const void* sender) {
 // the rest of its handler list does not run. Two ways out of one window
 // (Continue pressed as its timer ends) would otherwise close the window
 // opened after it and run its follow-up twice.
+// The options are written as their window closes, as a player's changes
+// are: a game that ends abruptly afterwards still has them.
+void SaveOptionsOf(const GuiScreen* window) {
+    if (window && (window == g_bound.Window(Pos().windowOptions) || window == g_bound.Window(Pos().windowIngameOptions)))
+        g_gameData.SaveSettings();
+}
+
 bool CloseWindow(void* sender, const char*) {
     if (sender && !IsContainer(sender)) {
         const GuiControl* control = static_cast<const GuiControl*>(sender);
@@ -41,9 +49,12 @@ bool CloseWindow(void* sender, const char*) {
             if (control->owner != g_guiManager.GetCurrentWindow()) return false;
             // A window opened over it in this frame (two timers ending
             // together) is not the one this control closes.
-            return g_guiManager.CloseWindow(static_cast<GuiScreen*>(control->owner));
+            GuiScreen* window = static_cast<GuiScreen*>(control->owner);
+            SaveOptionsOf(window);
+            return g_guiManager.CloseWindow(window);
         }
     }
+    SaveOptionsOf(g_guiManager.GetCurrentWindow());
     return g_guiManager.CloseWindow();
 }
 

@@ -139,11 +139,12 @@ def check_menus_options_apply_button_and_saved_volume(h):
     g.wait_shot(lambda s: is_orange(s.at(APPLY_SIDE)), 5, "Apply after a new resolution")
     drag(g, (0.18, RESOLUTION_Y), (0.55, RESOLUTION_Y))
     g.wait_shot(lambda s: not is_orange(s.at(APPLY_SIDE)), 5, "Apply to go with the resolution back")
-    # The music turned up to the top is saved.
+    # The music turned up to the top is saved as the options close: the
+    # game then ended abruptly still has it.
     drag(g, (-0.55, MUSIC_Y), (-0.05, MUSIC_Y))
     g.click(OPTIONS_CLOSE)
     g.wait_menu()
-    g.quit()
+    h.reset()
     data = open(os.path.join(h.data_dir(), "Quorvane.set"), "rb").read()
     expect(len(data) == 40, "the settings file holds %d bytes" % len(data))
     sound, music, full, width, height = struct.unpack("<5f", data[:20])
