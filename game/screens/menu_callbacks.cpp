@@ -127,7 +127,12 @@ bool CreatePlayer(void* sender, const char* argument) {
     return true;
 }
 
-bool CancelCreate(void*, const char*) { return g_guiManager.ChangeWindow(g_menu.returnWindow); }
+// The very first player cannot be cancelled (its Cancel is not offered, and
+// Escape does what Cancel does): every mode needs one.
+bool CancelCreate(void*, const char*) {
+    if (!CurrentPlayer()) return false;
+    return g_guiManager.ChangeWindow(g_menu.returnWindow);
+}
 
 bool SetWindowAfterEdit(void*, const char* name) {
     CopyString(g_menu.returnWindow, sizeof(g_menu.returnWindow), name ? name : "MAIN_MENU");
