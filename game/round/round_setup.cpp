@@ -286,6 +286,11 @@ bool RoundController::SetupBonusRound() {
     for (GuiControl* c : controls.wheelControls) HideControl(c);
     ShowControl(controls.bonusWheel);
     DisableControl(controls.bonusWheel);
+    // The bonus wheel has no free spin or $10,000 to tell of.
+    for (const RoundControlSet* set : {&controls.tossupSet, &controls.round1Set, &controls.jackpotSet, &controls.mysterySet}) {
+        HideControl(set->freeSpinPopup);
+        HideControl(set->prizePopup);
+    }
     ShowPlayerScore(CurrentSeat());
     ShowEventMessage(HostMessage::Prompt("MSG_PLAY_BONUSROUND"));
     reactions->RoundStart(*this);

@@ -260,6 +260,44 @@ class Edition:
             raise AssertionError("%s has no control %s" % (container, name))
         return el
 
+    def documents(self):
+        """Container name -> kind; screens and windows; groups (name ->
+        element)."""
+        if not hasattr(self, "_documents"):
+            folder = os.path.join(CONTENT, "lite", "gui") if self.lite else os.path.join(CONTENT, "gui")
+            kinds, elements, groups = {}, {}, {}
+            for inc in ET.parse(os.path.join(folder, "gui.xml")).getroot().iter("include"):
+                for c in ET.parse(os.path.join(folder, inc.get("path"))).getroot():
+                    (groups if c.tag == "group" else elements)[c.get("name")] = c
+                    kinds[c.get("name")] = c.tag
+            self._documents = kinds, elements, groups
+        return self._documents
+
+    def pictures(self, container):
+        """(name, box, depth) of every control of a screen or window that
+        draws a model, its child groups' controls among them."""
+        cache = self.__dict__.setdefault("_pictures", {})
+        if container in cache:
+            return cache[container]
+        _, elements, groups = self.documents()
+        out = cache[container] = []
+
+        def walk(el_list, dx, dy, dz, depth=0):
+            for el in el_list:
+                x, y, z = vec(el.get("pos"))
+                if el.get("group") and depth < 4:
+                    walk(list(groups.get(el.get("group"), [])), dx + x, dy + y, dz + z, depth + 1)
+                if not el.get("model") or el.tag in ("key", "timer"):
+                    continue
+                try:
+                    b = self.box(el)
+                except (AssertionError, KeyError):
+                    continue
+                out.append((el.get("name"), (b[0] + dx, b[1] + dy, b[2] + dx, b[3] + dy), z + dz))
+        c = elements[container]
+        walk(list(c), *vec(c.get("pos")))
+        return out
+
     # -- text ----------------------------------------------------------------
     def font(self, el):
         return self.fonts[el.get("font")]
@@ -567,32 +605,8 @@ class LayoutTest(unittest.TestCase):
                             code_windows |= set(re.findall(r'OpenWindow\("(\w+)"\)', f.read()))
         self.assertFalse(code_windows - set(CODE_OPENS), "windows the code opens, missing from CODE_OPENS")
         for e in self.editions:
-            folder = os.path.join(CONTENT, "lite", "gui") if e.lite else os.path.join(CONTENT, "gui")
-            kinds, elements, groups = {}, {}, {}
-            for inc in ET.parse(os.path.join(folder, "gui.xml")).getroot().iter("include"):
-                for c in ET.parse(os.path.join(folder, inc.get("path"))).getroot():
-                    (groups if c.tag == "group" else elements)[c.get("name")] = c
-                    kinds[c.get("name")] = c.tag
-
-            def pictures(container):
-                """(name, box, depth) of every control that draws a model."""
-                out = []
-
-                def walk(el_list, dx, dy, dz, depth=0):
-                    for el in el_list:
-                        x, y, z = vec(el.get("pos"))
-                        if el.get("group") and depth < 4:
-                            walk(list(groups.get(el.get("group"), [])), dx + x, dy + y, dz + z, depth + 1)
-                        if not el.get("model") or el.tag in ("key", "timer"):
-                            continue
-                        try:
-                            b = e.box(el)
-                        except (AssertionError, KeyError):
-                            continue
-                        out.append((el.get("name"), (b[0] + dx, b[1] + dy, b[2] + dx, b[3] + dy), z + dz))
-                c = elements[container]
-                walk(list(c), *vec(c.get("pos")))
-                return out
+            kinds, elements, groups = e.documents()
+            pictures = e.pictures
 
             over = {w: set(CODE_OPENS.get(w, ())) & set(elements) for w, k in kinds.items() if k == "window"}
             changes = {}
@@ -624,6 +638,23 @@ class LayoutTest(unittest.TestCase):
                                 behind.append("%s.%s (%.0f) behind %s.%s (%.0f)" % (w, n1, z1, b, n2, z2))
             if behind:
                 self.fail("%s edition: %s" % (e.name, "; ".join(behind[:12])))
+
+    def test_the_countdowns_stand_in_front_of_what_shares_their_place(self):
+        """The turn's and the solve's countdowns show over whatever stands
+        where they count (the bonus round's prize envelope lies on the hub
+        they count over): a limit a player runs out of is seen running. The
+        close-up (ZOOM_*) shows only while the wheel turns, when no
+        countdown runs."""
+        for e in self.editions:
+            _, elements, _ = e.documents()
+            for t in elements["ROUND_WND"]:
+                if t.tag != "timer" or not t.get("show"):
+                    continue
+                x, y, z = vec(t.get("pos"))
+                place = (x - 0.1, y - 0.06, x + 0.1, y + 0.06)
+                hidden = ["%s (%.0f)" % (n, d) for n, b, d in e.pictures("ROUND_WND")
+                          if overlap(place, b) and d >= z and not n.startswith("ZOOM_")]
+                self.assertFalse(hidden, "%s edition: %s counts behind %s" % (e.name, t.get("name"), ", ".join(hidden)))
 
     def test_enter_and_escape_do_what_a_windows_buttons_say(self):
         """On every window Enter does what its Yes or OK button does and
