@@ -80,7 +80,9 @@ bool InitNewPlayer(void* sender, const char*) {
     SetTextOf(field, "");
     g_guiManager.SetActiveControl(field);
     // The very first player cannot be cancelled: every mode needs one.
+    // Escape does what Cancel does, and goes with it.
     ShowControlIf(ControlOf(sender, Pos().windowEnterName, Pos().enterNameCancel), CurrentPlayer() != nullptr);
+    ShowControlIf(ControlOf(sender, Pos().windowEnterName, Pos().enterNameEscape), CurrentPlayer() != nullptr);
     return true;
 }
 
@@ -127,12 +129,7 @@ bool CreatePlayer(void* sender, const char* argument) {
     return true;
 }
 
-// The very first player cannot be cancelled (its Cancel is not offered, and
-// Escape does what Cancel does): every mode needs one.
-bool CancelCreate(void*, const char*) {
-    if (!CurrentPlayer()) return false;
-    return g_guiManager.ChangeWindow(g_menu.returnWindow);
-}
+bool CancelCreate(void*, const char*) { return g_guiManager.ChangeWindow(g_menu.returnWindow); }
 
 bool SetWindowAfterEdit(void*, const char* name) {
     CopyString(g_menu.returnWindow, sizeof(g_menu.returnWindow), name ? name : "MAIN_MENU");

@@ -1228,6 +1228,8 @@ TEST_F(MatchDocumentTest, TheMenusOtherStepsDoWhatTheyAreNamed) {
     EXPECT_STREQ("", field->text);
     EXPECT_EQ(field, g_guiManager.GetActiveControl());
     EXPECT_TRUE(g_bound.WindowControl(kWindowEnterName, kEnterNameCancel)->HasFlags(GUI_FLAG_HIDDEN));
+    EXPECT_TRUE(g_bound.WindowControl(kWindowEnterName, kEnterNameEscape)->HasFlags(GUI_FLAG_HIDDEN))
+        << "Escape cancels the very first player";
     EXPECT_FALSE(Call("ForceActiveEdit"));
     Frame(3);
     EXPECT_EQ(g_bound.Window(kWindowEnterName), window());
