@@ -348,7 +348,8 @@ TEST_F(GuiManagerTest, ScreenChangeWaitsForTheClosingAnimation) {
 // Once a screen starts closing it takes no new work until it opens again:
 // its controls (those of its child groups and of the windows left with it
 // too) take no state but closing or closed, only the controls still
-// playing their closing are updated, and a timer stops without its end.
+// playing their closing are updated, a timer stops without its end, and a
+// window it asks for does not open over the next screen.
 TEST_F(GuiManagerTest, AClosingScreenTakesNoNewWork) {
     ASSERT_TRUE(Load("<gui start_screen='a'>"
                      "<group name='g'><probe name='q'/></group>"
@@ -375,6 +376,7 @@ TEST_F(GuiManagerTest, AClosingScreenTakesNoNewWork) {
     Frame();
     ASSERT_EQ(GUI_STATE_CLOSING, p->state);
     EXPECT_EQ(0.0f, t->timeLeft) << "the timer stops with its screen";
+    EXPECT_FALSE(g_guiManager.OpenWindow("w1"));
     p->SetState(GUI_STATE_IDLE);
     q->SetState(GUI_STATE_HOVER);
     covered->SetState(GUI_STATE_SELECTED);
