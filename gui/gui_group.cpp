@@ -167,19 +167,20 @@ static void KeepGroupState(GuiGroup* group, int depth) {
     }
 }
 
-static void RestoreGroupState(GuiGroup* group, int depth) {
+static void RestoreGroupState(GuiGroup* group, int depth, bool stillOpen) {
     if (!group || depth > 32) return;
+    const unsigned opening = stillOpen ? (unsigned)(GUI_FLAG_EXCLUDED | GUI_FLAG_NOT_LISTED) : 0u;
     for (int i = 0; i < group->controlCount; ++i) {
         GuiControl* c = group->controls[i];
         if (!c || !c->firstState.kept) continue;
         const GuiControl::FirstState& f = c->firstState;
-        c->stateFlags = (c->stateFlags & (unsigned)GUI_FLAG_OPEN) | f.stateFlags;
-        c->styleFlags = f.styleFlags;
+        c->stateFlags = (c->stateFlags & (GUI_FLAG_OPEN | opening)) | (f.stateFlags & ~opening);
+        c->styleFlags = (c->styleFlags & opening) | (f.styleFlags & ~opening);
         if (!c->IsOpen()) c->rotation = f.rotation;
         const Vector3& p = c->position;
         if (p.x != f.position.x || p.y != f.position.y || p.z != f.position.z)
             c->SetPosition(f.position.x, f.position.y, f.position.z);
-        RestoreGroupState(c->childGroup, depth + 1);
+        RestoreGroupState(c->childGroup, depth + 1, stillOpen);
     }
 }
 
@@ -188,7 +189,7 @@ void GuiGroup::KeepFirstState() {
     keepsFirstState = true;
 }
 
-void GuiGroup::RestoreFirstState() { RestoreGroupState(this, 0); }
+void GuiGroup::RestoreFirstState(bool stillOpen) { RestoreGroupState(this, 0, stillOpen); }
 
 void GuiGroup::ClearFlags(unsigned bits, int mode) {
     for (int i = 0; i < controlCount; ++i) controls[i]->ClearFlags(bits, mode);

@@ -61,8 +61,11 @@ public:
     // one hid, showed, moved or turned.
     void KeepFirstState();
     // Puts the flags and positions back (and the turns of controls that are
-    // not open: an open one keeps the turn its visuals were built with).
-    void RestoreFirstState();
+    // not open: an open one keeps the turn its visuals were built with). On
+    // a container that stays open, what decided which of its controls opened
+    // with it (excluded, not listed) stays as it is until the drop: a control
+    // let in unopened would never close, nor its container.
+    void RestoreFirstState(bool stillOpen = false);
 
     char* name;
     GuiControl* controls[kMaxControls];

@@ -22,7 +22,8 @@ GuiManager::GuiManager()
       controls(),
       currentWindow(nullptr),
       currentScreen(nullptr),
-      activeControl(nullptr) {
+      activeControl(nullptr),
+      frames(0) {
     error[0] = 0;
     drawHead.previous = nullptr;
     drawHead.next = &drawTail;
@@ -276,8 +277,29 @@ GuiControl* GuiManager::FindControl(const char* path) const {
 
 bool GuiManager::Queue(int command, GuiGroup* target) {
     if (command < GUI_COMMAND_CLOSE_ALL || command > GUI_COMMAND_PUSH_WINDOW) return false;
-    GuiCommand c = {command, target};
+    GuiCommand c = {command, target, frames};
     return commands.Append(c) != nullptr;
+}
+
+bool GuiManager::ScreenLeaving() {
+    if (currentScreen && currentScreen->closing) return true;
+    for (unsigned i = 0; i < commands.Count(); ++i) {
+        const GuiCommand* c = commands.At(i);
+        if (c && c->command == GUI_COMMAND_SWITCH_SCREEN && c->frame != frames) return true;
+    }
+    return false;
+}
+
+// A control held (pressed, captured) when its container starts closing lets
+// go at once, as it does when a window is pushed over it: held, it would take
+// the input into a screen that is going, fire on its release there, and hold
+// the close until then (an active control is not updated, so it never plays
+// its closing to its end).
+void GuiManager::ReleaseClosingCapture() {
+    GuiControl* held = activeControl;
+    if (!held || !held->owner || !held->owner->closing) return;
+    activeControl = nullptr;
+    if (held->IsOpen()) held->MouseLeave();
 }
 
 bool GuiManager::OpenScreen(const char* screenName) {
@@ -296,6 +318,14 @@ bool GuiManager::OpenWindow(const char* windowName) {
     GuiWindow* window = FindWindow(windowName);
     if (!window) {
         SetError("Window <%s> not found", windowName ? windowName : "");
+        return false;
+    }
+    // The windows that go over the next screen are asked for with its change,
+    // in the same frame; one that a screen on its way out asks for later (a
+    // timer's end, a late press) belongs to that screen and goes with it,
+    // rather than open over the next one.
+    if (ScreenLeaving()) {
+        SetError("Window <%s> not opened: its screen is closing", windowName);
         return false;
     }
     Queue(GUI_COMMAND_PUSH_WINDOW, window);
@@ -361,6 +391,7 @@ void GuiManager::RunCommands() {
                 for (int guard = 0; w && w != currentWindow && guard <= kMaxWindows; ++guard, w = w->windowAbove)
                     w->MarkClosing(true);
             }
+            ReleaseClosingCapture();
             commands.RemoveAt(0);
             break;
 
@@ -383,8 +414,10 @@ void GuiManager::RunCommands() {
             // A second close queued behind the first finds only the screen
             // left: the screen is not a window and stays as it is. A close
             // meant for one window leaves a window pushed over it alone.
-            if (currentWindow && currentWindow != currentScreen && (!c.target || c.target == currentWindow))
+            if (currentWindow && currentWindow != currentScreen && (!c.target || c.target == currentWindow)) {
                 currentWindow->Close();
+                ReleaseClosingCapture();
+            }
             commands.RemoveAt(0);
             break;
 
@@ -440,6 +473,7 @@ void GuiManager::RunCommands() {
 // ---- Frame passes -----------------------------------------------------------
 
 void GuiManager::Update() {
+    ++frames;
     if (!currentWindow) return;
     GuiControl* before = activeControl;
     currentWindow->DispatchMouse(activeControl);

@@ -33,6 +33,7 @@ enum GuiCommandCode {
 struct GuiCommand {
     int command;
     GuiGroup* target;
+    unsigned frame;  // the manager's frame in which it was asked for
 };
 
 class GuiManager {
@@ -114,6 +115,11 @@ private:
     };
 
     bool Queue(int command, GuiGroup* target);
+    // The current screen is on its way out: closing, or a change of screen
+    // asked for in an earlier frame still waits in the queue.
+    bool ScreenLeaving();
+    // The active control lets go when its container has started closing.
+    void ReleaseClosingCapture();
     // True when the window is the current one or anywhere in the stack.
     bool IsInStack(const GuiScreen* window) const;
     bool LoadContainers(TiXmlElement* root, GuiControlFactory factory);
@@ -127,6 +133,7 @@ private:
     GuiScreen* currentWindow;
     GuiScreen* currentScreen;
     GuiControl* activeControl;
+    unsigned frames;  // updates run so far
     char error[kErrorSize];
     DrawNode drawHead;
     DrawNode drawTail;

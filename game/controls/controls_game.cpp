@@ -414,6 +414,13 @@ void SoundTriggerControl::Load(TiXmlElement* element) {
     if (element) ReplaceHandlers(onEnd, element, "OnEnd");
 }
 
+void SoundTriggerControl::ReleaseVisuals() { watched = nullptr; }
+
+void SoundTriggerControl::ApplyState(int newState) {
+    if (newState == GUI_STATE_CLOSING) watched = nullptr;
+    GuiControl::ApplyState(newState);
+}
+
 void SoundTriggerControl::Update() {
     if (!watched) return;
     // Only an instance the sound system still holds is read: a freed one

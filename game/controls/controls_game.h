@@ -149,9 +149,16 @@ public:
     SoundTriggerControl();
     ~SoundTriggerControl() override;
     void Load(TiXmlElement* element) override;
+    // Its screen closing or dropped, the trigger forgets its sound: the
+    // next step of a screen that has gone never runs (a jingle over the
+    // next match or the menu).
+    void ReleaseVisuals() override;
     void Update() override;
     void Watch(SoundInstance* instance) { watched = instance; }
 
     SoundInstance* watched;  // not owned
     GuiHandlerList* onEnd;
+
+protected:
+    void ApplyState(int newState) override;
 };

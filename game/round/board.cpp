@@ -481,6 +481,7 @@ void RoundController::StopMatch() {
         ops->WatchSound(controls.mysteryWinDownCues[i], nullptr);
     }
     SetAi(AI_TOSSUP_WATCH);  // at rest
+    turnEndWaited = 0.0f;
     paused = 1;
 }
 

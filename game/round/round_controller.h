@@ -438,6 +438,9 @@ public:
     // Players of the ranking the statistics window has shown since the
     // match (or its tiebreak or bonus round) ended.
     int statsShown = 0;
+    // How long the end of the turn has waited for the host to finish
+    // ("ChangeTurn"); a round set up or a match left starts it again.
+    float turnEndWaited = 0.0f;
 
 private:
     GameScreenOps* ops;

@@ -64,6 +64,7 @@ bool RoundController::SetupRound() {
     roundAdvanced = 0;
     matchEnded = 0;
     bonusSolveTimer = 0;
+    turnEndWaited = 0.0f;
     SetStateDirect(STATE_START_OF_TURN);
     turnsLeft = turnsPerRound;
     TextControl::SetText(controls.turnCounter, "%d", turnsLeft);

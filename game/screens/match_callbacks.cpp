@@ -119,6 +119,20 @@ void LeavePausedMatch() {
     g_matchPause.withSounds = 0;
 }
 
+void LeaveMatch(bool screenStays) {
+    // Stopped first, before the pause lets go of the sounds and the clock:
+    // whatever moment the match is left at (a wheel still turning, a letter
+    // being revealed, a pop-up on its timer, a computer's turn, a cue that a
+    // sound trigger waits for), nothing of it moves again.
+    RoundController& rc = g_round;
+    rc.StopMatch();
+    LeavePausedMatch();
+    rc.paused = 1;
+    StopEverySound();
+    if (!screenStays) return;
+    if (GuiScreen* round = g_bound.Screen(Pos().screenRound)) round->RestoreFirstState(true);
+}
+
 Contestant* ShownContestant() {
     RoundController& rc = g_round;
     int shown = rc.statsShown - 1;
@@ -219,7 +233,8 @@ bool OnGameStart(void*, const char*) {
 }
 
 bool NewGame(void*, const char*) {
-    LeavePausedMatch();
+    const bool anotherHere = g_round.gameMode != MODE_ROAD_TRIP && g_round.gameMode != MODE_PUZZLE_OF_THE_DAY;
+    LeaveMatch(anotherHere);
     switch (g_round.gameMode) {
     case MODE_ROAD_TRIP:
         g_guiManager.OpenScreen("MENU");
@@ -235,13 +250,7 @@ bool NewGame(void*, const char*) {
 }
 
 bool ExitToMainMenu(void*, const char*) {
-    // Whatever moment the match is left at (a wheel still turning, a letter
-    // being revealed, a pop-up on its timer), nothing of it moves again:
-    // stopped first, before the pause lets go of the sounds and the clock.
-    g_round.StopMatch();
-    LeavePausedMatch();
-    g_round.paused = 1;  // held until the screen has gone
-    StopEverySound();
+    LeaveMatch(false);
     g_guiManager.OpenScreen("MENU");
     return true;
 }
@@ -438,7 +447,7 @@ bool ShowNextPlayer(void*, const char*) {
     bool matchOver = rc.state == STATE_END_OF_MATCH;
     PlayerProfile* p = g_gameData.currentProfile;
     if (matchOver && rc.gameMode == MODE_ROAD_TRIP && p && p->GetStat(STAT_TOUR_RUNNING) != 0) {
-        StopEverySound();
+        LeaveMatch(false);
         g_guiManager.OpenScreen("MENU");
         GotoRoadTrip(nullptr, nullptr);
         return g_guiManager.OpenWindow("ROAD_TRIP_WND");

@@ -58,6 +58,12 @@ void LeaveZoomView();
 
 // A paused match left by a new match or the menu: the round runs again.
 void LeavePausedMatch();
+// The one way out of a match, whichever way it is left (Main Menu, New Game,
+// the tour going on): the round stops where it stands and stays held until
+// the next match's puzzle, a pause lets go of what it held, every sound
+// stops. The match screen goes back to its first state: at once when the
+// next match is played on it (screenStays), else when it is dropped.
+void LeaveMatch(bool screenStays);
 // The contestant the player-statistics window shows now, or null.
 Contestant* ShownContestant();
 

@@ -392,19 +392,18 @@ bool ChoseLetter(void*, const char* argument) {
 namespace {
 const float kTurnEndLook = 0.1f;
 const float kTurnEndMostWait = 10.0f;
-float g_turnEndWaited = 0.0f;
 }  // namespace
 
 bool ChangeTurn(void*, const char*) {
     RoundController& rc = Rc();
     TimerControl* turnEnd = Ctl().endOfTurnTimer;
-    if (rc.state == STATE_END_OF_TURN && turnEnd && g_turnEndWaited < kTurnEndMostWait &&
+    if (rc.state == STATE_END_OF_TURN && turnEnd && rc.turnEndWaited < kTurnEndMostWait &&
         rc.Ops().StatusBarSpeaking(Ctl().statusBar)) {
-        g_turnEndWaited += kTurnEndLook;
+        rc.turnEndWaited += kTurnEndLook;
         turnEnd->timeLeft = kTurnEndLook;
         return true;
     }
-    g_turnEndWaited = 0.0f;
+    rc.turnEndWaited = 0.0f;
     rc.SetState(STATE_CHANGE_TURN);
     return true;
 }

@@ -135,7 +135,7 @@ def start_quick_play(h, library, main_puzzle, bonus_puzzle, tag, env=None):
     expect(h.playertool(game, "puzzles", str(main_puzzle), str(bonus_puzzle))[0] == 0, "playertool puzzles failed")
     m = Match(h, game, library, env)
     m.library_tag = tag
-    m.wait_menu()
+    m.menu = m.wait_menu()
     m.click(QUICK_PLAY)
     return m
 
@@ -445,6 +445,12 @@ def mean_colour(s, area):
     return tuple(sum(c[i] for c in px) / len(px) for i in range(3))
 
 
+def menu_alone(m, s):
+    """The menu's buttons, and nothing over the menu: its side as bright as before the match."""
+    side = lambda shot: brightness(mean_colour(shot, (-1.3, -0.9, -0.9, 0.9)))
+    return is_orange(s.at(QUICK_PLAY_SIDE)) and is_orange(s.at(QUIT_SIDE)) and side(s) > side(m.menu) - 15
+
+
 def check_match_pause_main_menu_at_each_moment_of_a_spin(h):
     """Pause, then Main Menu, at several moments of a spin (while it waits
     for its delay, while the wheel turns, while the close-up turns, with the
@@ -462,11 +468,9 @@ def check_match_pause_main_menu_at_each_moment_of_a_spin(h):
         m.wait_shot(lambda s: not on_match(s), 10, "the pause window")
         m.keep("paused-%.1f" % delay)
         m.click(PAUSE_MAIN_MENU)
-        m.wait_menu()
+        m.wait_shot(lambda s: menu_alone(m, s), 10, "the menu alone, at once, after leaving %.1f s into a spin" % delay)
         time.sleep(3.0)          # a pop-up of the match would have come by now
-        s = m.shot()
-        expect(is_orange(s.at(QUICK_PLAY_SIDE)) and is_orange(s.at(QUIT_SIDE)),
-               "the menu did not stay alone after leaving %.1f s into a spin" % delay)
+        expect(menu_alone(m, m.shot()), "the menu did not stay alone after leaving %.1f s into a spin" % delay)
         m.click(QUICK_PLAY)
         s = ready_to_spin(m)
         m.keep("next-%.1f" % delay)

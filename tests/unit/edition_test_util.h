@@ -757,12 +757,13 @@ inline bool WheelTurning(const GuiControl* control) {
 // Ann alone leaves a quick play through Pause and Main Menu at each moment
 // of a spin: while the spin waits for its delay, while the wheel turns,
 // while the close-up turns (where the edition turns the wheel first), and
-// with both at rest before the wedge is taken. Each time the menu comes,
-// nothing of the match moves again (no window over the menu, no timer of
-// the round running, the round as it was left), and the next match looks
-// as the first did at the same moment: the same controls shown, hidden and
-// placed (the close-up had hidden the board's frame, the category bar and
-// the keys' backing for good).
+// with both at rest before the wedge is taken (a sound trigger on its cue,
+// the computer on a move, a button held). From that moment nothing of the
+// match moves again (no timer, wheel, trigger or computer, no window over
+// the menu, the held button let go, the round as it was left), and the next
+// match looks as the first did at the same moment: the same controls shown,
+// hidden and placed (the close-up had hidden the board's frame, the category
+// bar and the keys' backing for good).
 inline void ExpectLeavingDuringASpinLeavesNothingBehind(const EditionFrames& framesUntil) {
     RoundController& rc = g_round;
     GameControls& c = rc.controls;
@@ -811,6 +812,9 @@ inline void ExpectLeavingDuringASpinLeavesNothingBehind(const EditionFrames& fra
         {"the wheels rest", [&] { return rc.state == STATE_SPIN && !WheelTurning(c.wheel) && !WheelTurning(c.zoomWheel); }},
     };
 
+    SoundTriggerControl* outro = dynamic_cast<SoundTriggerControl*>(c.outroTrigger);
+    GuiControl* held = g_guiManager.FindControl("PAUSE.OPTIONS");
+    ASSERT_TRUE(outro && c.ai && held);
     startMatch();
     if (::testing::Test::HasFatalFailure()) return;
     const std::vector<ControlLook> first = MatchScreenLook();
@@ -820,28 +824,38 @@ inline void ExpectLeavingDuringASpinLeavesNothingBehind(const EditionFrames& fra
         if (!framesUntil(m.now, 35 * 30)) {
             // This edition has no such moment (the Lite turns only the close-up).
             ASSERT_TRUE(framesUntil([&] { return rc.state != STATE_SPIN; }, 35 * 60));
-            call("ExitToMainMenu", nullptr);
         } else {
             framesUntil([] { return false; }, 2);
             call("PauseGame", "WITH_SOUNDS");
             ASSERT_TRUE(g_guiManager.OpenWindow("PAUSE"));
             ASSERT_TRUE(framesUntil([&] { return on("PAUSE"); }, 35 * 3)) << "the pause window comes";
             framesUntil([] { return false; }, 10);
-            call("ExitToMainMenu", nullptr);
+            g_renderer.mouseView = held->PlacedPosition();  // Options, pressed and held
+            g_input.Set(INPUT_MOUSE_LEFT, KEY_WENT_DOWN);
+            framesUntil([] { return false; }, 2);
+            ASSERT_EQ(held, g_guiManager.GetActiveControl());
         }
-        ASSERT_TRUE(framesUntil([&] { return screenIs("MENU") && g_guiManager.QueuedCommands() == 0; }, 35 * 10))
-            << "the menu comes";
-        const GuiScreen* menuTop = g_guiManager.GetCurrentWindow();
+        outro->Watch(reinterpret_cast<SoundInstance*>(&rc));  // a cue only watched, never played
+        rc.SetAi(AI_TAKE_TURN);
+        call("ExitToMainMenu", nullptr);
         const int state = rc.state;
-        framesUntil([] { return false; }, 35 * 3);  // longer than any pop-up's or turn's timer
-        EXPECT_EQ(menuTop, g_guiManager.GetCurrentWindow()) << "a window of the match opened over the menu: "
-                                                            << g_guiManager.GetCurrentWindow()->name;
-        EXPECT_EQ(state, rc.state) << "the round went on after the match was left";
+        EXPECT_TRUE(!outro->watched && c.ai->state == AI_TOSSUP_WATCH) << "its sound trigger or computer waits on";
         for (TimerControl* t : {c.spinCheckTimer, c.turnTimer, c.thinkingTimer, c.solveTimer, c.zoomHoldTimer,
                                 c.tossupRevealTimer, c.endOfTurnTimer, c.roundEndTimer, c.bankruptTimer,
                                 c.mysteryTimer, c.idleTimer, c.freeSpinPromptTimer, c.failedSolveTimer, c.introTimer})
             EXPECT_FALSE(t && t->timeLeft != 0.0f) << "a timer of the round still runs: " << t->name;
         EXPECT_FALSE(WheelTurning(c.wheel) || WheelTurning(c.zoomWheel) || WheelTurning(c.bonusWheel));
+        framesUntil([] { return false; }, 1);
+        EXPECT_EQ(nullptr, g_guiManager.GetActiveControl()) << "the held button outlives its screen";
+        g_input.Set(INPUT_MOUSE_LEFT, KEY_WENT_UP);  // let go over it, while the screen closes
+        framesUntil([] { return false; }, 1);
+        g_renderer.mouseView = Vector3{5.0f, 5.0f, 0.0f};  // away
+        ASSERT_TRUE(framesUntil([&] { return screenIs("MENU") && g_guiManager.QueuedCommands() == 0; }, 35 * 10))
+            << "the menu comes";
+        framesUntil([] { return false; }, 35 * 3);  // longer than any pop-up's or turn's timer
+        EXPECT_TRUE(on("MAIN_MENU")) << "a window of the match opened over the menu: "
+                                     << g_guiManager.GetCurrentWindow()->name;
+        EXPECT_EQ(state, rc.state) << "the round went on after the match was left";
 
         startMatch();
         if (::testing::Test::HasFatalFailure()) return;

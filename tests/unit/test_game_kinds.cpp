@@ -500,6 +500,10 @@ TEST_F(Kinds, SoundTriggerWaitsForAnInstanceAndFiresOnceWhenItEnds) {
     EXPECT_EQ(nullptr, s.watched);
     s.Update();
     EXPECT_EQ(1u, g_fired.size());
+    s.Watch(gone);
+    s.SetState(GUI_STATE_CLOSING);  // its screen closes before the cue ends
+    s.Update();
+    EXPECT_EQ(1u, g_fired.size());
 }
 
 TEST_F(Kinds, InactivePictureHoversWithItsOwnClipWhenTheModelHasIt) {

@@ -348,7 +348,8 @@ TEST_F(GuiManagerTest, ScreenChangeWaitsForTheClosingAnimation) {
 // Once a screen starts closing it takes no new work until it opens again:
 // its controls (those of its child groups and of the windows left with it
 // too) take no state but closing or closed, only the controls still
-// playing their closing are updated, and a timer stops without its end.
+// playing their closing are updated, a timer stops without its end, and a
+// window it asks for does not open over the next screen.
 TEST_F(GuiManagerTest, AClosingScreenTakesNoNewWork) {
     ASSERT_TRUE(Load("<gui start_screen='a'>"
                      "<group name='g'><probe name='q'/></group>"
@@ -375,6 +376,7 @@ TEST_F(GuiManagerTest, AClosingScreenTakesNoNewWork) {
     Frame();
     ASSERT_EQ(GUI_STATE_CLOSING, p->state);
     EXPECT_EQ(0.0f, t->timeLeft) << "the timer stops with its screen";
+    EXPECT_FALSE(g_guiManager.OpenWindow("w1"));
     p->SetState(GUI_STATE_IDLE);
     q->SetState(GUI_STATE_HOVER);
     covered->SetState(GUI_STATE_SELECTED);
@@ -416,7 +418,7 @@ TEST_F(GuiManagerTest, AScreenThatKeepsItsFirstStateOpensAsItWasFirst) {
     ASSERT_TRUE(Load("<gui start_screen='a'>"
                      "<group name='g'><probe name='q' pos='0.1,0.2,3'/></group>"
                      "<screen name='a'><probe name='p' pos='1,2,3'/><probe name='holder' group='g'/>"
-                     "<probe name='later'/></screen><screen name='b'/></gui>",
+                     "<probe name='later'/><static name='city' model='m' texture='t'/></screen><screen name='b'/></gui>",
                      ProbeFactory));
     GuiScreen* a = g_guiManager.FindScreen("a");
     Probe* p = P("a.p");
@@ -424,7 +426,9 @@ TEST_F(GuiManagerTest, AScreenThatKeepsItsFirstStateOpensAsItWasFirst) {
     Probe* later = P("a.later");
     later->SetFlags(GUI_FLAG_HIDDEN, GUI_FLAGS_STATE);  // as the game leaves it before any open
     a->KeepFirstState();
+    Control("a.city")->SetFlags(GUI_FLAG_EXCLUDED, GUI_FLAGS_STATE);  // left out of this opening
     Settle();
+    a->RestoreFirstState(true);  // while open: what is left out stays out, or the screen never closes
     p->SetFlags(GUI_FLAG_HIDDEN | GUI_FLAG_DISABLED, GUI_FLAGS_STATE);
     P("a.holder")->SetFlags(GUI_FLAG_NOT_DRAWN, GUI_FLAGS_STATE);  // and its child group's style words
     later->ClearFlags(GUI_FLAG_HIDDEN, GUI_FLAGS_STATE);

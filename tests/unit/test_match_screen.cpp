@@ -1012,21 +1012,31 @@ TEST_F(MatchDocumentTest, NewGameAndStartGroupPlayByMode) {
     g_gameData.currentProfile = ann.get();
     auto screen = [] { return g_guiManager.GetCurrentScreen(); };
     auto window = [] { return g_guiManager.GetCurrentWindow(); };
+    SoundTriggerControl* outro = dynamic_cast<SoundTriggerControl*>(g_round.controls.outroTrigger);
+    ASSERT_TRUE(outro && g_round.controls.ai);
+    auto newGame = [&] {
+        outro->Watch(reinterpret_cast<SoundInstance*>(&outro));
+        g_round.SetAi(AI_TAKE_TURN);
+        const bool result = Call("NewGame");
+        EXPECT_TRUE(!outro->watched && g_round.controls.ai->state == AI_TOSSUP_WATCH)
+            << "the last match's sound trigger or computer waits on, mode " << g_round.gameMode;
+        return result;
+    };
 
     for (int mode : {MODE_QUICK_PLAY, MODE_PLAY_ALONE}) {
         g_round.gameMode = mode;
         g_round.roundType = ROUND_BONUS;
-        EXPECT_TRUE(Call("NewGame")) << mode;
+        EXPECT_TRUE(newGame()) << mode;
         EXPECT_EQ(ann.get(), g_round.ContestantOnSeat(1)->profile) << mode;
         EXPECT_EQ(ROUND_ONE, g_round.roundType) << mode << ": a new match from its round";
     }
     g_round.gameMode = MODE_ROAD_TRIP;
-    EXPECT_FALSE(Call("NewGame")) << "the tour is chosen again";
+    EXPECT_FALSE(newGame()) << "the tour is chosen again";
     Frame(3);
     EXPECT_EQ(g_bound.Screen(kScreenMenu), screen());
     EXPECT_EQ(g_bound.Window(kWindowChooseModeWnd), window());
     g_round.gameMode = MODE_PUZZLE_OF_THE_DAY;
-    EXPECT_TRUE(Call("NewGame"));
+    EXPECT_TRUE(newGame());
     Frame(3);
     EXPECT_EQ(g_bound.Screen(kScreenMenu), screen());
     EXPECT_EQ(g_bound.Window(kWindowPuzzleOfTheDay), window());
