@@ -56,9 +56,10 @@ void FillProfile(PlayerProfile& p, const char* name) {
     p.appearance.SetGender(1);
     p.appearance.SetName(name);
     p.appearance.SetCharacter(3);
+    // One skin and one hair colour, as the game makes a look.
     for (int part = 0; part < PART_COUNT; ++part) {
         p.appearance.SetPart(part + 1, part);
-        p.appearance.SetColour(part, part);
+        p.appearance.SetColour(part == PART_HANDS ? PART_HEAD : part == PART_FACE_HAIR ? PART_HAIR : part, part);
     }
     for (int i = 0; i < kStatCount; ++i) p.SetStat(i, i * 7 + 1);
     SetBit(p.usedPuzzles, 5);
@@ -243,6 +244,17 @@ TEST_F(SaveFilesTest, PlayersCurrentProfileAndOpponentsSurviveSaveAndLoad) {
     EXPECT_EQ(nullptr, slot->profile);
     EXPECT_EQ(-1, slot->index);
     EXPECT_EQ(-1, slot->kind);
+
+    // A look saved with its hands and beard apart from its head and hair
+    // comes back with one skin and one hair colour.
+    fewer.profiles.Get(0, LIST_HUMANS)->appearance.SetColour(3, PART_HANDS);
+    fewer.profiles.Get(0, LIST_HUMANS)->appearance.SetColour(2, PART_FACE_HAIR);
+    ASSERT_TRUE(fewer.Save());
+    GameData unified;
+    Start(unified);
+    const AvatarAppearance& look = unified.profiles.Get(0, LIST_HUMANS)->appearance;
+    EXPECT_EQ(PART_HEAD, look.GetColour(PART_HANDS));
+    EXPECT_EQ(PART_HAIR, look.GetColour(PART_FACE_HAIR));
 }
 
 TEST_F(SaveFilesTest, DamagedGameFilesGiveTheDefaultsAndAreKept) {
