@@ -523,6 +523,44 @@ class LayoutTest(unittest.TestCase):
                         self.assertFalse(overlap(ab, pb) and not inside(ab, pb) and not inside(pb, ab) and not held,
                                          "%s %s: %s %s runs over the picture %s" % (e.name, container, a, fmt(ab), fmt(pb)))
 
+    # ---- the menu buttons' labels -----------------------------------------------
+    def test_button_labels_stay_clear_of_their_pills_round_ends(self):
+        """A label on a pill button (images/menu_button.img), at the size it
+        is drawn, keeps a quarter of the pill's height from either round end
+        of its rim: "Delete Player" ran from rim to rim."""
+        iw, ih = image_size(os.path.join(CONTENT, "images", "menu_button.img"))
+        rim = image_frame(os.path.join(CONTENT, "images", "menu_button.img"), "idle")
+        crowded = []
+        for e in self.editions:
+            for container, controls in e.gui.items():
+                for name, button in controls.items():
+                    if button.tag != "button" or (e.lite and button.get("model") not in e.sprites):
+                        continue
+                    model, sx, sy = e.model_and_scale(button)
+                    if model["output"] not in ("small_button.mdl", "menu_button.mdl"):
+                        continue
+                    cap = model["quads"]["idle"][0]   # the left end: 40 px of a 64 px high cell
+                    across = (cap[2] - cap[0]) / ((cap[6] - cap[4]) * iw) * sx
+                    up = (cap[3] - cap[1]) / ((cap[7] - cap[5]) * ih) * sy
+                    box = e.box(button)
+                    room = box[2] - box[0] - 2 * rim[0] * across - (rim[3] - rim[1]) * up / 2
+                    x, y, _ = vec(button.get("pos"))
+                    labels = [el for el in controls.values() if el.tag == "text" and vec(el.get("pos"))[:2] == [x, y]]
+                    labels += [el for el in e.gui.get(button.get("group"), {}).values() if el.tag == "text"]
+                    for label in labels:
+                        for line in e.text(label.get("text")) if label.get("text") else []:
+                            fit = float(label.get("fit", 0))
+                            width = e.width(label, line)
+                            if fit > 0 and not e.lite:
+                                smallest = float(label.get("fit_min", 0.6))
+                                self.assertLessEqual(width * smallest, fit - FIT_MARGIN, "%s %s.%s: '%s' is cut short"
+                                                     % (e.name, container, name, line))
+                                width = min(width, fit)
+                            if width > room + 1e-6:
+                                crowded.append("%s %s.%s: '%s' %.3f wide, room %.3f"
+                                               % (e.name, container, name, line, width, room))
+        self.assertFalse(crowded, "labels that run into their buttons' round ends: " + "; ".join(crowded))
+
     # ---- the Lite's jackpot plaque --------------------------------------------
     def test_the_lites_jackpot_plaque_stands_clear_of_the_wheel_and_the_category(self):
         e = self.editions[EDITIONS.index("lite")]
