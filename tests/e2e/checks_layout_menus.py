@@ -2,10 +2,11 @@
 screenshots at 800 x 600 and 1024 x 768 through the full edition (Direct3D,
 then OpenGL) and at 800 x 600 through the Lite, which plays at that size
 only (its options offer no other, its sprites are baked for it). One start
-of the game for each visits the player list of the computer contestants,
-the high scores, the trophy cabinet with a trophy's details, group play and
-its choice of an opponent, the road map with a city's card, the puzzle
-calendar and the look editor. Each window's places are those of its
+of the game for each looks at the main menu (the player's figure beside
+its board), then visits the player list of the computer contestants, the
+high scores, the trophy cabinet with a trophy's details, group play and its
+choice of an opponent, the road map with a city's card, the puzzle calendar
+and the look editor. Each window's places are those of its
 document (content/gui/windows/, content/lite/gui/windows/), in view units
 as checks_menu.py reads them; the screenshots are kept as
 layout-<size>-<library>-NN-<window>.png in the work folder.
@@ -58,6 +59,9 @@ SAN_FRANCISCO = (-0.95, 0.02)
 MAP_BACK, MAP_PLAY, CARD_OK = (-0.62, -0.76), (0.62, -0.76), (0.15, -0.74)
 # The puzzle calendar (windows/w44, groups/g16): the later year's button
 # ends at 1.055, the month lamps sit at -1.05; the rim begins near 1.09.
+# The main menu (windows/w28): the board's gold rim on its left, beside the
+# player's figure.
+MENU_BOARD_RIM = (0.14, -0.8, 0.17, 0.2)
 # The look editor (windows/w35): the colour samples beside their buttons,
 # in the colours the character tool paints skin and hair with.
 SAMPLE_X = tuple(0.36 + 0.21 * k for k in range(4))
@@ -136,6 +140,11 @@ class Visit:
         self.m.wait_menu()
 
     # -- the windows ------------------------------------------------------
+    def main_menu(self):
+        s = self.shot("the main menu")
+        share = rows_with(s, MENU_BOARD_RIM, is_rim)
+        self.note(share > 0.97, "main menu: the player's figure covers the board's rim (%.0f%% of it shows)" % (share * 100))
+
     def player_list(self):
         place = LITE_LIST if self.lite else FULL_LIST
         self.open(PLAYERS, "the player list")
@@ -261,6 +270,7 @@ class Visit:
         self.m.wait_menu()
         self.m.move(EMPTY)
         time.sleep(0.5)
+        self.main_menu()
         self.player_list()
         self.high_scores()
         self.trophy_cabinet()
