@@ -546,7 +546,9 @@ void ShowMonth() {
             static TextBlock s_dayTexts[kMonthCells];
             TextBlock& b = s_dayTexts[cell];
             b.ClearLines();
-            b.AddLine(day.text2);
+            char category[kCalendarTextMax + 1];
+            DayCategoryText(day.text2, category, sizeof(category));
+            b.AddLine(category);
             TextControl* text = dynamic_cast<TextControl*>(MenuGroupControl(Pos().groupDayTexts, cell));
             if (text) text->SetTextBlock(&b);
             ShowControl(text);

@@ -561,6 +561,39 @@ class LayoutTest(unittest.TestCase):
                                                % (e.name, container, name, line, width, room))
         self.assertFalse(crowded, "labels that run into their buttons' round ends: " + "; ".join(crowded))
 
+    # ---- the puzzle calendar's days ----------------------------------------------
+    def test_a_days_category_and_amount_stay_inside_its_cell(self):
+        """Every category a puzzle has, as a day of the calendar shows it (each
+        word capitalised, wrapped at the text's line length), stands inside
+        the day's cell, within the gold rim of its picture (images/
+        menu_art.img), and clear of the amount a played day shows under it
+        (the amount's line, as wide as a day may pay, within the rim too)."""
+        categories = set()
+        for folder, _, files in os.walk(os.path.join(CONTENT, "puzzles")):
+            for name in files:
+                with open(os.path.join(folder, name)) as f:
+                    categories |= {l.split("|")[0] for l in f if "|" in l and not l.startswith("#")}
+        shown = sorted(" ".join(w[:1] + w[1:].lower() for w in c.split(" ")) for c in categories)
+        img = os.path.join(CONTENT, "images", "menu_art.img")
+        rim = image_frame(img, "Calendar days")
+        for e in self.editions:
+            cell = e.control("PUZZLE_OF_THE_DAY", "DAY_0")
+            quad = e.model_and_scale(cell)[0]["quads"]["played"][0]
+            iw, ih = image_size(img)
+            u = lambda px: quad[0] + (quad[2] - quad[0]) * (px / iw - quad[4]) / (quad[6] - quad[4])
+            v = lambda py: quad[3] - (quad[3] - quad[1]) * (py / ih - quad[5]) / (quad[7] - quad[5])
+            for k in range(37):
+                inner = e.box(e.control("PUZZLE_OF_THE_DAY", "DAY_%d" % k), quads=(u(rim[0]), v(rim[3]), u(rim[2]), v(rim[1])))
+                text, amount = e.control("DAY_TEXTS", "TEXT_%d" % k), e.control("DAY_AMOUNTS", "AMOUNT_%d" % k)
+                paid = self.text_box(e, amount, ["$99,999"])
+                self.assertTrue(inner[0] <= paid[0] and paid[2] <= inner[2], "%s day %d: the amount %s is wider than the cell %s"
+                                % (e.name, k, fmt(paid), fmt(inner)))
+                for category in shown:
+                    box = self.text_box(e, text, [category])
+                    self.assertTrue(inside(box, inner) and not overlap(box, paid),
+                                    "%s day %d: '%s' %s leaves the cell %s or runs into the amount %s"
+                                    % (e.name, k, category, fmt(box), fmt(inner), fmt(paid)))
+
     # ---- the Lite's jackpot plaque --------------------------------------------
     def test_the_lites_jackpot_plaque_stands_clear_of_the_wheel_and_the_category(self):
         e = self.editions[EDITIONS.index("lite")]
