@@ -161,10 +161,7 @@ int main(int argc, char** argv) {
         int first = DayOfYear(today.year, today.month - 1, 0);
         for (int d = 0; d < today.day && first >= 0; ++d) {
             p->SetCalendarTexts(first + d, "-", kWide[d % 6]);
-            if (d % 2 == 0) {
-                p->calendar[first + d].result = 99999;
-                p->calendar[first + d].date = today;
-            }
+            if (d % 2 == 0) p->calendar[first + d].result = 99999;
         }
     } else if (std::strcmp(command, "resave") == 0) {
     } else {

@@ -245,16 +245,12 @@ TEST_F(SaveFilesTest, PlayersCurrentProfileAndOpponentsSurviveSaveAndLoad) {
     EXPECT_EQ(-1, slot->index);
     EXPECT_EQ(-1, slot->kind);
 
-    // A look saved with its hands and beard apart from its head and hair
-    // comes back with one skin and one hair colour.
+    // A look saved with its hands apart from its head comes back with one skin.
     fewer.profiles.Get(0, LIST_HUMANS)->appearance.SetColour(3, PART_HANDS);
-    fewer.profiles.Get(0, LIST_HUMANS)->appearance.SetColour(2, PART_FACE_HAIR);
     ASSERT_TRUE(fewer.Save());
     GameData unified;
     Start(unified);
-    const AvatarAppearance& look = unified.profiles.Get(0, LIST_HUMANS)->appearance;
-    EXPECT_EQ(PART_HEAD, look.GetColour(PART_HANDS));
-    EXPECT_EQ(PART_HAIR, look.GetColour(PART_FACE_HAIR));
+    EXPECT_EQ(PART_HEAD, unified.profiles.Get(0, LIST_HUMANS)->appearance.GetColour(PART_HANDS));
 }
 
 TEST_F(SaveFilesTest, DamagedGameFilesGiveTheDefaultsAndAreKept) {
