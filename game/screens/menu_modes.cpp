@@ -173,9 +173,9 @@ bool ChangeHairColor(void*, const char* colour) {
     PlayerProfile* p = Working();
     if (!p || !colour) return true;
     int c = std::atoi(colour);
-    // The beard keeps the hair's colour whatever the gender: the Lite turns
-    // the shown profile's gender in place, and a woman's look has no beard
-    // to show it.
+    // The beard keeps the hair's colour whatever the gender: a look turned
+    // from a woman's to a man's in place grows it in that colour (a woman's
+    // look shows no beard).
     p->appearance.SetColour(c, PART_HAIR);
     p->appearance.SetColour(c, PART_FACE_HAIR);
     return true;
