@@ -73,8 +73,12 @@ bool GameData::LoadPlayers() {
         CopyWholeFile(path.c_str(), (path + kDamagedSuffix).c_str());
         return false;
     }
-    for (PlayerProfile* p : read)
+    for (PlayerProfile* p : read) {
+        // Players made while a new look drew its hands and beard apart from
+        // the head and hair come back as the editor shows them.
+        p->appearance.UnifyColours();
         if (!profiles.Add(p, LIST_HUMANS)) delete p;
+    }
     currentProfile = profiles.Get(current, LIST_HUMANS);
     highScores = tables;
     return true;

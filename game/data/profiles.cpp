@@ -82,6 +82,11 @@ void AvatarAppearance::CopyTo(AvatarAppearance& other) const {
     other.character = 0;
 }
 
+void AvatarAppearance::UnifyColours() {
+    colour[PART_HANDS] = colour[PART_HEAD];
+    colour[PART_FACE_HAIR] = colour[PART_HAIR];
+}
+
 void AvatarAppearance::ApplyTo(SkCharacter* target) const {
     if (!target) return;
     unsigned bodies = g_skLibrary.GetCount(SK_CHARACTER);

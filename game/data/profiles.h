@@ -53,6 +53,9 @@ public:
     int GetCharacter() const { return character; }
     // Gender, name, styles and colours; the other's character becomes 0.
     void CopyTo(AvatarAppearance& other) const;
+    // One skin and one hair colour, as the editor offers them: the hands
+    // take the head's colour and the beard the hair's.
+    void UnifyColours();
     // Dresses a skeletal character: the body of the library character of
     // this appearance's index (the first one when the index is out of
     // range), then each part's model (none for a style outside 0..19) and,

@@ -268,6 +268,17 @@ static void DisableWheelAndButtons(GameControls& c) {
     DisableControl(c.solveButton);
 }
 
+// The toss-up's call to buzz in names the keys of the seats a person sits
+// at: Space or Solve for one, the seat numbers for more.
+static const char* TossupPromptKey(const RoundController& rc) {
+    if (rc.HasSingleHuman()) return "MSGH_TOSSUP_SOLVE";
+    bool second = rc.contestants[1].IsPresent() && !rc.contestants[1].IsComputer();
+    bool third = rc.contestants[2].IsPresent() && !rc.contestants[2].IsComputer();
+    if (second && !third) return "MSGH_TOSSUP_PRESSKEY_1_2";
+    if (third && !second) return "MSGH_TOSSUP_PRESSKEY_1_3";
+    return "MSGH_TOSSUP_PRESSKEY";
+}
+
 void RoundController::SetInputPhase(int phase) {
     inputPhase = phase;
     switch (phase) {
@@ -283,7 +294,7 @@ void RoundController::SetInputPhase(int phase) {
             DisableWheelAndButtons(controls);
             // With only computer opponents the first contestant buzzes by button.
             if (AreOpponentsComputer() && contestants[0].mayBuzz) EnableControl(controls.solveButton);
-            ShowEventMessage(HostMessage::Prompt(HasSingleHuman() ? "MSGH_TOSSUP_SOLVE" : "MSGH_TOSSUP_PRESSKEY"));
+            ShowEventMessage(HostMessage::Prompt(TossupPromptKey(*this)));
         } else if (roundType == ROUND_BONUS) {
             DisableWheelAndButtons(controls);
             EnableControl(controls.bonusWheel);

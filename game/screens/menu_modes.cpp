@@ -74,11 +74,15 @@ void RandomizeAppearance(PlayerProfile* working) {
     int gender = look.GetGender();
     int hair = StyleCount(gender, PART_HAIR);
     look.SetPart(gender == GENDER_MALE ? 1 + RandBelow(hair) : RandBelow(hair), PART_HAIR);
-    look.SetColour(RandBelow(4), PART_HAIR);
-    look.SetColour(RandBelow(4), PART_FACE_HAIR);
+    // One hair colour (hair and beard) and one skin (head and hands), as
+    // the editor offers them.
+    int hairColour = RandBelow(4);
+    look.SetColour(hairColour, PART_HAIR);
+    look.SetColour(hairColour, PART_FACE_HAIR);
     look.SetColour(RandBelow(10), PART_TORSO);
-    look.SetColour(RandBelow(4), PART_HEAD);
-    look.SetColour(RandBelow(4), PART_HANDS);
+    int skin = RandBelow(4);
+    look.SetColour(skin, PART_HEAD);
+    look.SetColour(skin, PART_HANDS);
     look.SetPart(RandBelow(StyleCount(gender, PART_GLASSES) + 1), PART_GLASSES);
     look.SetColour(0, PART_GLASSES);
     if (gender == GENDER_MALE) look.SetPart(1 + RandBelow(StyleCount(gender, PART_FACE_HAIR)), PART_FACE_HAIR);
@@ -169,8 +173,11 @@ bool ChangeHairColor(void*, const char* colour) {
     PlayerProfile* p = Working();
     if (!p || !colour) return true;
     int c = std::atoi(colour);
+    // The beard keeps the hair's colour whatever the gender: a look turned
+    // from a woman's to a man's in place grows it in that colour (a woman's
+    // look shows no beard).
     p->appearance.SetColour(c, PART_HAIR);
-    if (p->appearance.GetGender() == GENDER_MALE) p->appearance.SetColour(c, PART_FACE_HAIR);
+    p->appearance.SetColour(c, PART_FACE_HAIR);
     return true;
 }
 
@@ -539,7 +546,9 @@ void ShowMonth() {
             static TextBlock s_dayTexts[kMonthCells];
             TextBlock& b = s_dayTexts[cell];
             b.ClearLines();
-            b.AddLine(day.text2);
+            char category[kCalendarTextMax + 1];
+            DayCategoryText(day.text2, category, sizeof(category));
+            b.AddLine(category);
             TextControl* text = dynamic_cast<TextControl*>(MenuGroupControl(Pos().groupDayTexts, cell));
             if (text) text->SetTextBlock(&b);
             ShowControl(text);

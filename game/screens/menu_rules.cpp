@@ -1,5 +1,6 @@
 #include "menu_rules.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -90,6 +91,18 @@ int CalendarRecordOf(const PlayerProfile& profile, int year, int month, int day)
     if (date >= DateKey(start.year + 3, start.month - 1, start.day - 1)) return -1;
     int record = (year - start.year) * kCalendarDaysPerYear + DayOfYear(year, month, day);
     return record >= 0 && record < kCalendarDays ? record : -1;
+}
+
+void DayCategoryText(const char* category, char* out, unsigned size) {
+    if (!out || size == 0) return;
+    unsigned n = 0;
+    bool wordStart = true;
+    for (const char* p = category ? category : ""; *p && n + 1 < size; ++p) {
+        unsigned char c = (unsigned char)*p;
+        out[n++] = (char)(wordStart ? std::toupper(c) : std::tolower(c));
+        wordStart = c == ' ';
+    }
+    out[n] = 0;
 }
 
 bool IsCalendarDayPlayed(const PlayerProfile& profile, int record) {

@@ -47,6 +47,10 @@ inline int DateKey(int year, int month, int day) { return (year * 12 + month) * 
 int CalendarRecordOf(const PlayerProfile& profile, int year, int month, int day);
 // A day counts as played only when it paid something.
 bool IsCalendarDayPlayed(const PlayerProfile& profile, int record);
+// A puzzle's category as a day of the month view shows it: each word with
+// its first letter capital and the rest small ("FOOD & DRINK" becomes
+// "Food & Drink"), narrow enough for the small print of a day's cell.
+void DayCategoryText(const char* category, char* out, unsigned size);
 
 // Gives a puzzle label and its text for the next day of a calendar.
 typedef bool (*CalendarPuzzleSource)(unsigned char* usedBits, char* label, int labelSize, char* text,

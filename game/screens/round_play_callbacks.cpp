@@ -725,7 +725,9 @@ bool ShowBonusWinMsg(void*, const char*) {
     RoundController& rc = Rc();
     // The round joins the match once; the match may already be wrapped up.
     if (!rc.current || rc.matchEnded) return true;
-    rc.ShowEventMessage(HostEvent::RoundWon);
+    // The envelope closes on a lost round too: its own line was said as the
+    // round ended and stays on the bar; only a won round is congratulated.
+    if (rc.state == STATE_ROUND_WON) rc.ShowEventMessage(HostEvent::RoundWon);
     rc.current->matchTotal += rc.current->roundMoney;
     if (rc.current->matchTotal >= 1)
         TextControl::SetText(Ctl().scoreLine, "%s: $%s", rc.current->Name(), FormatMoney(rc.current->matchTotal));

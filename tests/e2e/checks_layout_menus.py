@@ -2,10 +2,12 @@
 screenshots at 800 x 600 and 1024 x 768 through the full edition (Direct3D,
 then OpenGL) and at 800 x 600 through the Lite, which plays at that size
 only (its options offer no other, its sprites are baked for it). One start
-of the game for each visits the player list of the computer contestants,
-the high scores, the trophy cabinet with a trophy's details, group play and
-its choice of an opponent, the road map with a city's card, the puzzle
-calendar and the look editor. Each window's places are those of its
+of the game for each looks at the main menu (the player's figure beside
+its board), then visits the player list of the computer contestants, the
+high scores, the trophy cabinet with a trophy's details, group play and its
+choice of an opponent, the road map with a city's card, the puzzle calendar
+(a month of the widest categories, every other day paid) and the look
+editor. Each window's places are those of its
 document (content/gui/windows/, content/lite/gui/windows/), in view units
 as checks_menu.py reads them; the screenshots are kept as
 layout-<size>-<library>-NN-<window>.png in the work folder.
@@ -58,6 +60,12 @@ SAN_FRANCISCO = (-0.95, 0.02)
 MAP_BACK, MAP_PLAY, CARD_OK = (-0.62, -0.76), (0.62, -0.76), (0.15, -0.74)
 # The puzzle calendar (windows/w44, groups/g16): the later year's button
 # ends at 1.055, the month lamps sit at -1.05; the rim begins near 1.09.
+# Its day cells (windows/w44): the first at -0.5,0.36, the next 0.225 to the
+# right and 0.175 down, 0.19 wide.
+DAY_CELL_X, DAY_CELL_Y, DAY_CELL_STEP = -0.5, 0.36, (0.225, 0.175)
+# The main menu (windows/w28): the board's gold rim on its left, beside the
+# player's figure.
+MENU_BOARD_RIM = (0.14, -0.8, 0.17, 0.2)
 # The look editor (windows/w35): the colour samples beside their buttons,
 # in the colours the character tool paints skin and hair with.
 SAMPLE_X = tuple(0.36 + 0.21 * k for k in range(4))
@@ -102,7 +110,7 @@ class Visit:
         settings[3], settings[4], settings[8] = float(width), float(height), 1.0 if width == 1024 else 0.5
         game = _lite_game(h, tuple(settings)) if lite else h.fresh_game(tuple(settings))
         tool = ["-lite"] if lite else []
-        for args in (["human", "W" * 16], ["human", "Quorvane"], ["sample"], ["opponents", "8", "7"]):
+        for args in (["human", "W" * 16], ["human", "Quorvane"], ["sample"], ["calendar"], ["opponents", "8", "7"]):
             expect(h.playertool(game, *(tool + args))[0] == 0, "playertool %s failed" % " ".join(args))
         self.m = Match(h, game, library)
         self.m.shot_prefix = "layout-%dx%d" % size
@@ -136,6 +144,11 @@ class Visit:
         self.m.wait_menu()
 
     # -- the windows ------------------------------------------------------
+    def main_menu(self):
+        s = self.shot("the main menu")
+        share = rows_with(s, MENU_BOARD_RIM, is_rim)
+        self.note(share > 0.97, "main menu: the player's figure covers the board's rim (%.0f%% of it shows)" % (share * 100))
+
     def player_list(self):
         place = LITE_LIST if self.lite else FULL_LIST
         self.open(PLAYERS, "the player list")
@@ -244,6 +257,14 @@ class Visit:
         self.note(s.count((-1.08, -0.63, -1.02, 0.53), is_blue) > 5, "calendar: no lamp beside the month")
         rim = s.count((-1.14, -0.65, -1.086, 0.55), is_blue)
         self.note(rim == 0, "calendar: the month's lamp sits on the rim (%d pixels)" % rim)
+        # This month's days hold the widest categories, every other one paid:
+        # nothing of them in the gaps between the cells.
+        for col in range(6):
+            for row in range(6):
+                x, y = DAY_CELL_X + DAY_CELL_STEP[0] * (col + 0.5), DAY_CELL_Y - DAY_CELL_STEP[1] * row
+                spill = s.count((x - 0.015, y - 0.07, x + 0.015, y + 0.07), is_white)
+                self.note(spill == 0, "calendar: a day's text crosses into the gap at %.2f,%.2f (%d pixels)"
+                          % (x, y, spill))
         self.back_to_menu()
 
     def look_editor(self):
@@ -261,6 +282,7 @@ class Visit:
         self.m.wait_menu()
         self.m.move(EMPTY)
         time.sleep(0.5)
+        self.main_menu()
         self.player_list()
         self.high_scores()
         self.trophy_cabinet()

@@ -26,6 +26,10 @@
 //       fills every kind of field the player file keeps for the current
 //       player (statistics, trophies, a tour, a calendar day, high scores in
 //       every mode), with values no default has
+//   playertool DATA_FOLDER\ calendar
+//       the current player's calendar begins on the first of this month and
+//       its days up to today hold the widest categories in turn, every other
+//       one played for $99,999
 //   playertool DATA_FOLDER\ resave
 //       loads the settings and player files and saves them unchanged
 #include <cstdio>
@@ -146,6 +150,19 @@ int main(int argc, char** argv) {
         p->calendar[40].date = GameDate{10, 2, 2026};
         for (int mode = 0; mode < kHighScoreTables; ++mode)
             if (!g_gameData.AddHighScore(p, 5000 + 250 * mode, mode)) return 1;
+    } else if (std::strcmp(command, "calendar") == 0) {
+        PlayerProfile* p = g_gameData.currentProfile;
+        if (!p) return 1;
+        static const char* const kWide[] = {"AROUND THE HOUSE", "WHAT ARE YOU DOING?", "FICTIONAL CHARACTER",
+                                            "OCCUPATION", "HUSBAND & WIFE", "ON THE MAP"};
+        GameDate today;
+        GetToday(today);
+        p->calendarDate = GameDate{1, today.month, today.year};
+        int first = DayOfYear(today.year, today.month - 1, 0);
+        for (int d = 0; d < today.day && first >= 0; ++d) {
+            p->SetCalendarTexts(first + d, "-", kWide[d % 6]);
+            if (d % 2 == 0) p->calendar[first + d].result = 99999;
+        }
     } else if (std::strcmp(command, "resave") == 0) {
     } else {
         std::fprintf(stderr, "playertool: unknown command %s\n", command);

@@ -575,6 +575,72 @@ class LayoutTest(unittest.TestCase):
                         self.assertFalse(overlap(ab, pb) and not inside(ab, pb) and not inside(pb, ab) and not held,
                                          "%s %s: %s %s runs over the picture %s" % (e.name, container, a, fmt(ab), fmt(pb)))
 
+    # ---- the menu buttons' labels -----------------------------------------------
+    def test_button_labels_stay_clear_of_their_pills_round_ends(self):
+        """A label on a pill button (images/menu_button.img), at the size it
+        is drawn, keeps a quarter of the pill's height from either round end
+        of its rim: "Delete Player" ran from rim to rim."""
+        iw, ih = image_size(os.path.join(CONTENT, "images", "menu_button.img"))
+        rim = image_frame(os.path.join(CONTENT, "images", "menu_button.img"), "idle")
+        crowded = []
+        for e in self.editions:
+            for container, controls in e.gui.items():
+                for name, button in controls.items():
+                    if button.tag != "button" or (e.lite and button.get("model") not in e.sprites):
+                        continue
+                    model, sx, sy = e.model_and_scale(button)
+                    if model["output"] not in ("small_button.mdl", "menu_button.mdl"):
+                        continue
+                    cap = model["quads"]["idle"][0]   # the left end: 40 px of a 64 px high cell
+                    across = (cap[2] - cap[0]) / ((cap[6] - cap[4]) * iw) * sx
+                    up = (cap[3] - cap[1]) / ((cap[7] - cap[5]) * ih) * sy
+                    box = e.box(button)
+                    room = box[2] - box[0] - 2 * rim[0] * across - (rim[3] - rim[1]) * up / 2
+                    x, y, _ = vec(button.get("pos"))
+                    labels = [el for el in controls.values() if el.tag == "text" and vec(el.get("pos"))[:2] == [x, y]]
+                    labels += [el for el in e.gui.get(button.get("group"), {}).values() if el.tag == "text"]
+                    for label in labels:
+                        for line in e.text(label.get("text")) if label.get("text") else []:
+                            width = e.width(label, line)
+                            if not e.lite:   # the full edition draws it smaller to its "fit"
+                                width = min(width, float(label.get("fit", 0)) or width)
+                            if width > room + 1e-6:
+                                crowded.append("%s %s.%s: '%s' %.3f wide, room %.3f"
+                                               % (e.name, container, name, line, width, room))
+        self.assertFalse(crowded, "labels that run into their buttons' round ends: " + "; ".join(crowded))
+
+    # ---- the puzzle calendar's days ----------------------------------------------
+    def test_a_days_category_and_amount_stay_inside_its_cell(self):
+        """Every category a puzzle has, as a day of the calendar shows it (each
+        word capitalised, wrapped at the text's line length), stands inside
+        the day's cell, within the gold rim of its picture (images/
+        menu_art.img), and clear of the amount a played day shows under it
+        (the amount's line, as wide as a day may pay, within the rim too)."""
+        categories = set()
+        for folder, _, files in os.walk(os.path.join(CONTENT, "puzzles")):
+            for name in files:
+                with open(os.path.join(folder, name)) as f:
+                    categories |= {" ".join(w[:1] + w[1:].lower() for w in l.split("|")[0].split(" "))
+                                   for l in f if "|" in l and not l.startswith("#")}
+        img = os.path.join(CONTENT, "images", "menu_art.img")
+        rim = image_frame(img, "Calendar days")
+        for e in self.editions:
+            cell = e.control("PUZZLE_OF_THE_DAY", "DAY_0")
+            quad = e.model_and_scale(cell)[0]["quads"]["played"][0]
+            iw, ih = image_size(img)
+            u = lambda px: quad[0] + (quad[2] - quad[0]) * (px / iw - quad[4]) / (quad[6] - quad[4])
+            v = lambda py: quad[3] - (quad[3] - quad[1]) * (py / ih - quad[5]) / (quad[7] - quad[5])
+            for k in range(37):
+                inner = e.box(e.control("PUZZLE_OF_THE_DAY", "DAY_%d" % k), quads=(u(rim[0]), v(rim[3]), u(rim[2]), v(rim[1])))
+                text, amount = e.control("DAY_TEXTS", "TEXT_%d" % k), e.control("DAY_AMOUNTS", "AMOUNT_%d" % k)
+                paid = self.text_box(e, amount, ["$99,999"])
+                self.assertTrue(inner[0] <= paid[0] and paid[2] <= inner[2], "%s day %d: the amount is wider" % (e.name, k))
+                for category in sorted(categories):
+                    box = self.text_box(e, text, [category])
+                    self.assertTrue(inside(box, inner) and not overlap(box, paid),
+                                    "%s day %d: '%s' %s leaves the cell %s or runs into the amount %s"
+                                    % (e.name, k, category, fmt(box), fmt(inner), fmt(paid)))
+
     # ---- the Lite's jackpot plaque --------------------------------------------
     def test_the_lites_jackpot_plaque_stands_clear_of_the_wheel_and_the_category(self):
         e = self.editions[EDITIONS.index("lite")]

@@ -56,9 +56,10 @@ void FillProfile(PlayerProfile& p, const char* name) {
     p.appearance.SetGender(1);
     p.appearance.SetName(name);
     p.appearance.SetCharacter(3);
+    // One skin and one hair colour, as the game makes a look.
     for (int part = 0; part < PART_COUNT; ++part) {
         p.appearance.SetPart(part + 1, part);
-        p.appearance.SetColour(part, part);
+        p.appearance.SetColour(part == PART_HANDS ? PART_HEAD : part == PART_FACE_HAIR ? PART_HAIR : part, part);
     }
     for (int i = 0; i < kStatCount; ++i) p.SetStat(i, i * 7 + 1);
     SetBit(p.usedPuzzles, 5);
@@ -243,6 +244,13 @@ TEST_F(SaveFilesTest, PlayersCurrentProfileAndOpponentsSurviveSaveAndLoad) {
     EXPECT_EQ(nullptr, slot->profile);
     EXPECT_EQ(-1, slot->index);
     EXPECT_EQ(-1, slot->kind);
+
+    // A look saved with its hands apart from its head comes back with one skin.
+    fewer.profiles.Get(0, LIST_HUMANS)->appearance.SetColour(3, PART_HANDS);
+    ASSERT_TRUE(fewer.Save());
+    GameData unified;
+    Start(unified);
+    EXPECT_EQ(PART_HEAD, unified.profiles.Get(0, LIST_HUMANS)->appearance.GetColour(PART_HANDS));
 }
 
 TEST_F(SaveFilesTest, DamagedGameFilesGiveTheDefaultsAndAreKept) {

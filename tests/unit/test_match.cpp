@@ -1,6 +1,7 @@
 // Whole matches on the game's real puzzles: the match starts, the order of
 // the rounds, who goes on to the bonus round or the tiebreak and who has
 // lost, and what the end of a match adds to the statistics and saves.
+#include "match_callbacks.h"
 #include "round_test_util.h"
 
 namespace {
@@ -46,8 +47,7 @@ protected:
         Type(solve);
         if (!solve) FailedSolveTimerEnds();
         g_round.GoToNextRound();
-        g_round.ShowEventMessage(HostEvent::RoundWon);
-        g_round.current->matchTotal += g_round.current->roundMoney;
+        MatchCallbacks::ShowBonusWinMsg(nullptr, nullptr);  // the bonus window's Continue
         g_round.EndMatch();
     }
     int Windows(const char* name) const { return RecordingOps::Count(ops.windows, name); }
@@ -219,6 +219,7 @@ TEST_F(MatchTest, RoadTripWinRecordsTheCityAndTheTour) {
     PlayBonus(false);
 
     EXPECT_EQ(OUTCOME_FINISHED, Seat(1).outcome) << "the match is won, the bonus lost";
+    EXPECT_EQ(std::string(HostText("MSG_LOST_ROUND_BONUS")), ops.LastMessage()) << "a lost bonus round is not congratulated";
     EXPECT_EQ(1, ann->GetStat(STAT_MATCHES_WON));
     EXPECT_EQ(0, ann->GetStat(STAT_BONUS_WINS));
     const int expected[5] = {1, 7000, 1, 1, 600};  // plays, money, rounds won, wins, seconds

@@ -382,6 +382,14 @@ TEST_F(MenuTest, PlayerCreationRefusesEmptyBlankAndTakenNamesAndSaves) {
     g_guiManager.GetCallbacks().Find("SetWindowAfterEdit")(nullptr, "GROUP_PLAY_WND");
     EXPECT_TRUE(Create("cy"));
     EXPECT_STREQ("cy", g_gameData.currentProfile->GetName());
+    // A new look has one skin (head and hands) and one hair colour (hair
+    // and beard), as the editor offers them.
+    for (const char* name : {"da", "ed", "fi", "gu", "ho", "iv"}) EXPECT_TRUE(Create(name));
+    for (int i = 0; i < g_gameData.profiles.GetCount(LIST_HUMANS); ++i) {
+        const AvatarAppearance& look = g_gameData.profiles.Get(i, LIST_HUMANS)->appearance;
+        EXPECT_EQ(look.GetColour(PART_HEAD), look.GetColour(PART_HANDS)) << look.GetName();
+        EXPECT_EQ(look.GetColour(PART_HAIR), look.GetColour(PART_FACE_HAIR)) << look.GetName();
+    }
 }
 
 TEST_F(MenuTest, OptionsShowTheModesAndTheApplyButtonFollowsTheChoice) {
