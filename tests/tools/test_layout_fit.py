@@ -388,6 +388,23 @@ class LayoutTest(unittest.TestCase):
                 self.assertTrue(inside(text, window), "%s: podium %d's sum %s leaves its window %s"
                                 % (e.name, seat, fmt(text), fmt(window)))
 
+    # ---- the score line ---------------------------------------------------------
+    def test_the_score_line_cuts_only_the_name_and_keeps_the_first_name(self):
+        """A score line too long for its place keeps ": $" and the money
+        whole and cuts the name; every computer contestant's first name
+        stays whole beside any total up to the podium's largest sum."""
+        with open(os.path.join(CONTENT, "contestants.txt")) as f:
+            names = re.findall(r"^name\s*=\s*(.+?)\s*$", f.read(), re.M)
+        self.assertTrue(names)
+        for e in self.editions:
+            line = e.control("ROUND_WND", "SCORE_LINE")
+            self.assertEqual(":", line.get("fit_keep"), "%s: the money may be cut" % e.name)
+            smallest = 1.0 if e.lite else float(line.get("fit_min", 0.6))
+            for name in names:
+                shown = "%s...: %s" % (name.split()[0], PODIUM_SUM)
+                self.assertLessEqual(e.width(line, shown) * smallest, float(line.get("fit")) - FIT_MARGIN,
+                                     "%s: '%s' does not fit the score line" % (e.name, shown))
+
     # ---- How to Play and the credits --------------------------------------------
     def test_scrolling_texts_stand_in_their_frames_and_page_a_page_at_a_time(self):
         for e in self.editions:
