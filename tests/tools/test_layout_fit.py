@@ -553,6 +553,26 @@ class LayoutTest(unittest.TestCase):
         self.assertTrue(apart, "the plaque %s covers the category plaque %s" % (fmt(plaque), fmt(category)))
         self.assertTrue(inside(plaque, (-4.0 / 3, -1, 4.0 / 3, 1)), "the plaque %s leaves the screen" % fmt(plaque))
 
+    # ---- the Lite's clocks --------------------------------------------------
+    def test_the_lites_clocks_show_while_they_run_in_front_of_the_hub(self):
+        """A limit a player can run out of (the turn's, the solve's, the bonus
+        round's) counts down from its start, and no picture of the match
+        screen or of the cards beside a turn (the bonus prize's envelope over
+        the hub) is drawn over its figures."""
+        e = self.editions[EDITIONS.index("lite")]
+        pictures = [(n, el) for n, el in list(e.gui["ROUND_WND"].items()) + list(e.gui["SEAT_CARDS"].items())
+                    if el.get("model") in e.sprites and "body" in e.model_and_scale(el)[0]["boxes"]]
+        clocks = [(n, el) for n, el in e.gui["ROUND_WND"].items() if el.tag == "timer" and el.get("font")]
+        self.assertTrue(clocks)
+        for name, clock in clocks:
+            self.assertGreaterEqual(float(clock.get("show", 0)), float(clock.get("value", 0)),
+                                    "%s is hidden for a while after it starts" % name)
+            x, y, z = vec(clock.get("pos"))
+            for other, el in pictures:
+                b = e.box(el)
+                covers = b[0] < x < b[2] and b[1] < y < b[3] and vec(el.get("pos"))[2] >= z
+                self.assertFalse(covers, "%s is drawn over %s's figures" % (other, name))
+
     # ---- every picture a document names is made ----------------------------
     def test_every_model_and_picture_a_document_names_is_made(self):
         """A control whose model or picture its edition does not make draws
