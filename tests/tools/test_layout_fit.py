@@ -573,6 +573,22 @@ class LayoutTest(unittest.TestCase):
                 covers = b[0] < x < b[2] and b[1] < y < b[3] and vec(el.get("pos"))[2] >= z
                 self.assertFalse(covers, "%s is drawn over %s's figures" % (other, name))
 
+    # ---- the Lite's seat cards --------------------------------------------------
+    def test_the_lites_seat_cards_stand_clear_of_the_podium_names(self):
+        """A card or token by a podium (the free-spin token a contestant
+        holds) leaves the contestant's name whole: none covers the place of
+        a name, its whole "fit" width."""
+        e = self.editions[EDITIONS.index("lite")]
+        for seat in (1, 2, 3):
+            name = e.control("ROUND_WND", "PODIUM_NAME_%d" % seat)
+            x, y, _ = vec(name.get("pos"))
+            w, h = float(name.get("fit")), e.line_height(name)
+            place = (x - w / 2, y - h / 2, x + w / 2, y + h / 2)
+            for card, el in e.gui["SEAT_CARDS"].items():
+                if el.get("model") in e.sprites:
+                    self.assertFalse(overlap(e.box(el), place), "%s %s covers the name of seat %d %s"
+                                     % (card, fmt(e.box(el)), seat, fmt(place)))
+
     # ---- every picture a document names is made ----------------------------
     def test_every_model_and_picture_a_document_names_is_made(self):
         """A control whose model or picture its edition does not make draws
