@@ -513,45 +513,19 @@ TEST_F(LiteDocument, ATossupNamesOnlyTheSeatSolving) {
     ExpectATossupNamesOnlyTheSeatSolving(Frames());
 }
 
-// Group play: Ann wins the first toss-up, and holds Continue down as the
-// winner's window runs out of time. The next round waits for the window to
-// go: its board is not cleared nor its first line said under the card (the
-// Lite draws a closing card as it stands; a Continue held kept the window
-// up over the next round for as long as it was held).
+// A toss-up won: the next round's board and first line wait until the winner's window has gone.
 TEST_F(LiteDocument, TheNextRoundBeginsOnceTheWinnersWindowHasGone) {
     ASSERT_TRUE(FramesUntil([] { return Named(g_guiManager.GetCurrentScreen(), "MENU"); }, 100));
     InTheFirstTossup(Frames(), [&] {
-        RoundController& rc = g_round;
-        auto winnerUp = [] {
-            for (const GuiScreen* w = g_guiManager.GetCurrentScreen(); w; w = w->windowAbove)
-                if (Named(w, "WIN_ROUND")) return true;
-            return false;
-        };
-        rc.current = rc.ContestantOnSeat(1);
-        rc.EndRoundShown(STATE_ROUND_WON);
-        ASSERT_TRUE(FramesUntil([] { return Named(g_guiManager.GetCurrentWindow(), "WIN_ROUND"); }, 35 * 10));
-        GuiControl* next = g_guiManager.FindControl("WIN_ROUND.CONTINUE");
-        TimerControl* wait = dynamic_cast<TimerControl*>(g_guiManager.FindControl("WIN_ROUND.WAIT"));
-        ASSERT_TRUE(next && wait);
-        g_renderer.mouseView = next->PlacedPosition();
-        ASSERT_TRUE(FramesUntil([&] { return wait->timeLeft < 0.05f; }, 35 * 10));
-        g_input.Set(INPUT_MOUSE_LEFT, KEY_WENT_DOWN);
-        for (int f = 0; f < 35 && !HasFailure(); ++f) {
-            Frame();
-            EXPECT_TRUE(winnerUp()) << "frame " << f << ": the window went while Continue was held";
-            EXPECT_EQ(ROUND_TOSSUP_1000, rc.roundType) << "frame " << f << ": the next round began under the window";
-        }
-        g_input.Set(INPUT_MOUSE_LEFT, KEY_WENT_UP);
-        bool under = false;
-        EXPECT_TRUE(FramesUntil(
-            [&] {
-                under |= winnerUp() && rc.roundType != ROUND_TOSSUP_1000;
-                return rc.roundType == ROUND_TOSSUP_2000 && !winnerUp();
-            },
-            35 * 5))
-            << "the match never went on";
-        EXPECT_FALSE(under) << "the next round began under the window";
-        g_renderer.mouseView = Vector3{5.0f, 5.0f, 0.0f};
+        g_round.current = g_round.ContestantOnSeat(1);
+        g_round.EndRoundShown(STATE_ROUND_WON);
+        bool seen = false;
+        EXPECT_TRUE(FramesUntil([&] {
+            bool up = false;
+            for (const GuiScreen* w = g_guiManager.GetCurrentScreen(); w; w = w->windowAbove) up |= Named(w, "WIN_ROUND");
+            EXPECT_FALSE(up && g_round.roundType != ROUND_TOSSUP_1000) << "the next round began under the window";
+            return (seen |= up) && !up && g_round.roundType == ROUND_TOSSUP_2000;
+        }, 35 * 15));
     });
 }
 

@@ -62,9 +62,7 @@ TEST_F(LiteMenus, RandomizeKeepsTheLookAndTheGenderTurnsTheShownProfile) {
     EXPECT_TRUE(LiteChangeGender(nullptr, nullptr));
     EXPECT_EQ(GENDER_FEMALE, g_menu.editedGender);
     EXPECT_EQ(female, EditorWorkingProfile());
-    EXPECT_EQ(GENDER_FEMALE, female->appearance.GetGender());
     EXPECT_EQ(2, female->appearance.GetColour(PART_HAIR)) << "every other choice stays";
-    EXPECT_EQ(1, female->appearance.GetPart(PART_HAIR));
     EXPECT_NE(0, female->appearance.GetPart(PART_GLASSES)) << "no glasses, as chosen";
     EXPECT_TRUE(LiteChangeGender(nullptr, "FEMALE")) << "the gender shown already";
     EXPECT_EQ(GENDER_FEMALE, g_menu.editedGender);

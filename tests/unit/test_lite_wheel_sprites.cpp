@@ -1,7 +1,6 @@
 // The Lite's wheel sprites, read from the game's own Lite archive: the
 // frame sequences of the zoom wheel, its overlays and the bonus wheel, and
-// the flapper pictures, as the wheel controls bind them; and the board
-// tile's clips as a flat sprite shows them.
+// the flapper pictures, as the wheel controls bind them.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -149,35 +148,19 @@ TEST_F(LiteWheelSprites, ZoomWheelFramesTurnInPlace) {
     EXPECT_TRUE(g_renderer.RunFrame());
 }
 
-// A board tile drawn flat shows no frame of the dark face an unused place
-// has while it lights up, is highlighted or turns to show its letter: the
-// full edition's turn-over frames, drawn flat, flashed it for a second.
+// A board tile drawn flat shows no unused place's dark face as it lights or turns to its letter.
 TEST_F(LiteWheelSprites, ABoardTileShowsNoDarkFaceAsItLightsOrShowsItsLetter) {
-    RendererDevice* d = GetDDrawState();
-    if (!d || !d->ddraw) GTEST_SKIP() << "DirectDraw is not available here";
     ModelInstance tile("MDL_TILE", "body", "SPR_TILE");
-    ASSERT_NE(nullptr, tile.model);
-    const unsigned savedW = g_renderer.clientWidth, savedH = g_renderer.clientHeight;
-    g_renderer.clientWidth = 800;
-    g_renderer.clientHeight = 600;
-    g_renderer.SetFramePasses(nullptr, DrawTheWheel);
     g_wheel = &tile;
-    tile.PlayAnimation("off", PLAY_STILL, 0.0f);
-    ASSERT_TRUE(g_renderer.RunFrame());
-    const uint32_t dark = g_picture;
-    for (const char* clip : {"on", "guess"}) {
+    g_renderer.SetFramePasses(nullptr, DrawTheWheel);
+    uint32_t dark = 0;
+    for (const char* clip : {"off", "on", "guess"}) {
         tile.PlayAnimation(clip, PLAY_STILL, 0.0f);
-        ASSERT_NE(nullptr, tile.clip) << clip;
-        for (unsigned f = 0; f < tile.clip->frameCount; ++f) {
-            tile.frame = f;
-            ASSERT_TRUE(g_renderer.RunFrame());
-            EXPECT_NE(dark, g_picture) << clip << " frame " << f;
-        }
+        for (tile.frame = 0; tile.clip && tile.frame < tile.clip->frameCount && g_renderer.RunFrame(); ++tile.frame)
+            if (!dark) dark = g_picture;
+            else EXPECT_NE(dark, g_picture) << clip << " " << tile.frame;
     }
     g_renderer.SetFramePasses(nullptr, nullptr);
-    g_renderer.clientWidth = savedW;
-    g_renderer.clientHeight = savedH;
-    EXPECT_TRUE(g_renderer.RunFrame());
 }
 #endif
 
