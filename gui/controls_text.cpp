@@ -109,6 +109,7 @@ void TextControl::Load(TiXmlElement* element) {
     ReadBoundedFloat(element, "fit", 0.0f, 1.0e6f, &fitWidth);
     ReadBoundedFloat(element, "fit_min", 0.05f, 1.0f, &layout.fitMinScale);
     if (const char* cut = element->Attribute("fit_cut")) layout.fitCutMiddle = std::strcmp(cut, "middle") == 0;
+    if (const char* keep = element->Attribute("fit_keep")) layout.fitKeepFrom = keep[0];
     SetTextBlock(nullptr);
 }
 

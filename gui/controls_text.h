@@ -20,7 +20,9 @@ const int kMaxShownLines = 256;
 //   lines than it shows is drawn smaller as a whole, lines and steps, to
 //   hold them in the same height; 0: none), fit_min (how small, as a
 //   part of its size, a line may be drawn to fit; 0.6), fit_cut ("middle":
-//   a line cut short keeps its end too, as a name followed by an amount)
+//   a line cut short keeps its end too), fit_keep (a character: a line cut
+//   short keeps whole what follows the last of it, as a name's amount
+//   after its ":")
 class TextControl : public GuiControl {
 public:
     TextControl();

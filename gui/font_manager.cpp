@@ -1,5 +1,6 @@
 #include "font_manager.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -496,7 +497,7 @@ TextBlock* FontManager::GetTextV(const char* format, va_list args) {
 }
 
 const char* FitLine(const char* text, const Font* font, float fitWidth, float minScale, char* out, size_t outSize,
-                    float* scale, bool cutMiddle) {
+                    float* scale, bool cutMiddle, char keepFrom) {
     *scale = 1.0f;
     if (!text || !font || fitWidth <= 0.0f || font->size <= 0.0f) return text;
     const float width = TextWidth(text, font) * font->size;
@@ -512,6 +513,20 @@ const char* FitLine(const char* text, const Font* font, float fitWidth, float mi
     // from the start and half from the end; no blank stands beside the dots.
     const float room = fitWidth / (font->size * minScale);
     const size_t length = std::strlen(text);
+    // The kept end stays whole: only what stands before it is cut.
+    const char* kept = keepFrom ? std::strrchr(text, keepFrom) : nullptr;
+    const size_t keptLength = kept ? length - (size_t)(kept - text) : 0;
+    if (kept && keptLength + 4 <= outSize) {
+        for (size_t head = std::min((size_t)(kept - text), outSize - 4 - keptLength);; --head) {
+            size_t h = head;
+            while (h > 0 && text[h - 1] == ' ') --h;
+            std::memcpy(out, text, h);
+            std::memcpy(out + h, "...", 3);
+            std::memcpy(out + h + 3, kept, keptLength + 1);
+            if (TextWidth(out, font) <= room) return out;
+            if (head == 0) break;
+        }
+    }
     size_t keep = length < outSize - 4 ? length : outSize - 4;
     for (;;) {
         size_t head = cutMiddle ? (keep + 1) / 2 : keep;
@@ -607,7 +622,7 @@ void FontManager::DrawTextBlock(TextBlock* block, float x, float y, float z, Fon
         if (line >= lineCount) break;
         float scale = 1.0f;
         const char* text = FitLine(block->Line(line), font, l.fitWidth / lineScale, minScale, shortened,
-                                   sizeof(shortened), &scale, l.fitCutMiddle);
+                                   sizeof(shortened), &scale, l.fitCutMiddle, l.fitKeepFrom);
         DrawString(text, x, cy, z, font, l.horizontal, scale * lineScale);
         cy -= step;
     }

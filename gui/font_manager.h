@@ -101,6 +101,10 @@ struct TextLayout {
     float fitWidth = 0.0f;
     float fitMinScale = 0.6f;
     bool fitCutMiddle = false;  // cut from the middle: the line's end stays
+    // Cut before the last of these characters: the line from there on
+    // stays whole and only what stands before it is shortened (a name
+    // followed by ": $" and its amount); 0: none.
+    char fitKeepFrom = 0;
     // The whole block drawn smaller, lines and the steps between them, so
     // that 1 / lineScale times as many lines stand in the same height.
     float lineScale = 1.0f;
@@ -184,10 +188,12 @@ const TextBlock* FindTextByName(const char* name);
 // any scale; 0 or less: any width): as it is at scale 1 when it fits;
 // else smaller, down to minScale; a line too wide even then keeps the most
 // characters that fit with "..." behind them (or, cutting from the middle,
-// half of them before the dots and half after), at minScale. Returns the
-// text to draw (text itself, or out holding the shortened one) and its scale.
+// half of them before the dots and half after), at minScale. With keepFrom,
+// the part of the line from the last keepFrom on is kept whole and the dots
+// stand before it, when that part fits with them. Returns the text to draw
+// (text itself, or out holding the shortened one) and its scale.
 const char* FitLine(const char* text, const Font* font, float fitWidth, float minScale, char* out, size_t outSize,
-                    float* scale, bool cutMiddle = false);
+                    float* scale, bool cutMiddle = false, char keepFrom = 0);
 // The distance between two lines of a block: line height x font size x the
 // layout's spacing (1.0 without a layout); 0 without a font.
 float TextBlockStep(const Font* font, const TextLayout* layout);

@@ -1,6 +1,7 @@
 // The menu callbacks of the avatar editor, the game modes (road trip, group
 // play, puzzle of the day, the start of a match) and the computer-contestant
 // editor.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -230,7 +231,9 @@ bool ToggleGlasses(void*, const char*) {
         look.SetPart(0, PART_GLASSES);
         look.SetColour(0, PART_GLASSES);
     } else {
-        look.SetPart(StyleCount(look.GetGender(), PART_GLASSES), PART_GLASSES);
+        // A style past the ones on offer: none, also where none are on
+        // offer (the first style, 0, is the one the check shows as worn).
+        look.SetPart(std::max(1, StyleCount(look.GetGender(), PART_GLASSES)), PART_GLASSES);
     }
     return true;
 }

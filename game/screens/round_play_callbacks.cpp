@@ -508,6 +508,9 @@ bool EndShowSolution(void*, const char*) {
 }
 
 bool GoToNextRound(void*, const char*) {
+    // A match being left (its windows dropped with its screen, where a
+    // window's closing asks for the next round) moves on no more.
+    if (Rc().paused) return true;
     Rc().GoToNextRound();
     return true;
 }

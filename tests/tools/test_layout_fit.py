@@ -654,6 +654,19 @@ class LayoutTest(unittest.TestCase):
         self.assertTrue(apart, "the plaque %s covers the category plaque %s" % (fmt(plaque), fmt(category)))
         self.assertTrue(inside(plaque, (-4.0 / 3, -1, 4.0 / 3, 1)), "the plaque %s leaves the screen" % fmt(plaque))
 
+    def test_the_lites_clocks_and_seat_cards_leave_what_a_player_reads_in_view(self):
+        e = self.editions[EDITIONS.index("lite")]
+        envelope = vec(e.control("SEAT_CARDS", "BONUS_PRIZE_CARD").get("pos"))[2]
+        for clock in (e.control("ROUND_WND", "TURN_TIMER"), e.control("ROUND_WND", "SOLVE_TIMER")):
+            self.assertTrue(float(clock.get("show")) >= float(clock.get("value")) and vec(clock.get("pos"))[2] > envelope,
+                            "%s is hidden while it runs" % clock.get("name"))
+        for seat in (1, 2, 3):
+            name = e.control("ROUND_WND", "PODIUM_NAME_%d" % seat)
+            (x, y, _), w, h = vec(name.get("pos")), float(name.get("fit")) / 2, e.line_height(name) / 2
+            for card, el in e.gui["SEAT_CARDS"].items():
+                if el.get("model") in e.sprites:
+                    self.assertFalse(overlap(e.box(el), (x - w, y - h, x + w, y + h)), "%s covers name %d" % (card, seat))
+
     # ---- every picture a document names is made ----------------------------
     def test_every_window_stands_in_front_of_what_it_opens_over(self):
         """A window's pictures are drawn nearer than those of the screen or

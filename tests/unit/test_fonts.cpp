@@ -238,6 +238,8 @@ TEST_F(DrawingTest, LinesKeepToTheWidthOfTheirPlace) {
     // Cut from the middle, the end stays: a name and its amount.
     EXPECT_STREQ("ab...c", FitLine("abcabcabc", &f.font, 1.0f, 0.6f, out, sizeof(out), &scale, true));
     EXPECT_STREQ("a...b", FitLine("a  cabc  b", &f.font, 1.0f, 0.6f, out, sizeof(out), &scale, true));
+    // Cut before the last '.': what follows stays whole (a name's amount).
+    EXPECT_STREQ("a....cab", FitLine("abcabc.cab", &f.font, 1.0f, 0.5f, out, sizeof(out), &scale, false, '.'));
     // The font's size counts: at size 2 "ab" is 1.0 wide.
     f.font.size = 2.0f;
     FitLine("ab", &f.font, 0.5f, 0.1f, out, sizeof(out), &scale);

@@ -513,6 +513,22 @@ TEST_F(LiteDocument, ATossupNamesOnlyTheSeatSolving) {
     ExpectATossupNamesOnlyTheSeatSolving(Frames());
 }
 
+// A toss-up won: the next round's board and first line wait until the winner's window has gone.
+TEST_F(LiteDocument, TheNextRoundBeginsOnceTheWinnersWindowHasGone) {
+    ASSERT_TRUE(FramesUntil([] { return Named(g_guiManager.GetCurrentScreen(), "MENU"); }, 100));
+    InTheFirstTossup(Frames(), [&] {
+        g_round.current = g_round.ContestantOnSeat(1);
+        g_round.EndRoundShown(STATE_ROUND_WON);
+        bool seen = false;
+        EXPECT_TRUE(FramesUntil([&] {
+            bool up = false;
+            for (const GuiScreen* w = g_guiManager.GetCurrentScreen(); w; w = w->windowAbove) up |= Named(w, "WIN_ROUND");
+            EXPECT_FALSE(up && g_round.roundType != ROUND_TOSSUP_1000) << "the next round began under the window";
+            return (seen |= up) && !up && g_round.roundType == ROUND_TOSSUP_2000;
+        }, 35 * 15));
+    });
+}
+
 #endif  // QV_GAME_DIR
 
 }  // namespace

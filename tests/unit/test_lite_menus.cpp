@@ -12,6 +12,7 @@
 #include "lite_factory.h"
 #include "lite_gui_bindings.h"
 #include "lite_menu_callbacks.h"
+#include "menu_callbacks.h"
 #include "menu_screen.h"
 #include "profiles.h"
 #include "round_controller.h"
@@ -50,6 +51,7 @@ TEST_F(LiteMenus, RandomizeKeepsTheLookAndTheGenderTurnsTheShownProfile) {
     male->appearance.SetColour(2, PART_HAIR);
     male->appearance.SetPart(1, PART_HAIR);
     g_menu.editedGender = GENDER_MALE;
+    ASSERT_TRUE(ToggleGlasses(nullptr, nullptr));  // the check off: no glasses
 
     EXPECT_TRUE(LiteRandomize(nullptr, nullptr));
     EXPECT_EQ(2, male->appearance.GetColour(PART_HAIR));
@@ -60,6 +62,8 @@ TEST_F(LiteMenus, RandomizeKeepsTheLookAndTheGenderTurnsTheShownProfile) {
     EXPECT_TRUE(LiteChangeGender(nullptr, nullptr));
     EXPECT_EQ(GENDER_FEMALE, g_menu.editedGender);
     EXPECT_EQ(female, EditorWorkingProfile());
+    EXPECT_EQ(2, female->appearance.GetColour(PART_HAIR)) << "every other choice stays";
+    EXPECT_NE(0, female->appearance.GetPart(PART_GLASSES)) << "no glasses, as chosen";
     EXPECT_TRUE(LiteChangeGender(nullptr, "FEMALE")) << "the gender shown already";
     EXPECT_EQ(GENDER_FEMALE, g_menu.editedGender);
     EXPECT_TRUE(LiteChangeGender(nullptr, "MALE"));

@@ -147,6 +147,21 @@ TEST_F(LiteWheelSprites, ZoomWheelFramesTurnInPlace) {
     g_renderer.clientHeight = savedH;
     EXPECT_TRUE(g_renderer.RunFrame());
 }
+
+// A board tile drawn flat shows no unused place's dark face as it lights or turns to its letter.
+TEST_F(LiteWheelSprites, ABoardTileShowsNoDarkFaceAsItLightsOrShowsItsLetter) {
+    ModelInstance tile("MDL_TILE", "body", "SPR_TILE");
+    g_wheel = &tile;
+    g_renderer.SetFramePasses(nullptr, DrawTheWheel);
+    uint32_t dark = 0;
+    for (const char* clip : {"off", "on", "guess"}) {
+        tile.PlayAnimation(clip, PLAY_STILL, 0.0f);
+        for (tile.frame = 0; tile.clip && tile.frame < tile.clip->frameCount && g_renderer.RunFrame(); ++tile.frame)
+            if (!dark) dark = g_picture;
+            else EXPECT_NE(dark, g_picture) << clip << " " << tile.frame;
+    }
+    g_renderer.SetFramePasses(nullptr, nullptr);
+}
 #endif
 
 }  // namespace

@@ -19,7 +19,10 @@
 // the quad's size in pixels (times the scale) into one sheet per pack,
 // <sheet name>.png, and the quad's texture coordinates name that cell. The
 // positions are scaled; parts, hit boxes (scaled), clips and keys stay as
-// they are. The fragment lists every pack and sheet as one manifest group.
+// they are, except that a clip that turns its picture over (a rotation key
+// about an axis in the picture's plane), which the Lite draws flat, shows
+// the face it turns to in every frame. The fragment lists every pack and
+// sheet as one manifest group.
 //
 //   turn <MODEL_LABEL> <output.mdl> <pack> <image> <SHEET_LABEL> <option>...
 // draws the first frame of <pack>'s part "body" with <image>, head-on, at a
@@ -392,9 +395,19 @@ std::vector<PartOut> ReadPack(const SpriteJob& job, const std::string& in, Sheet
             }
             size_t keysStart = r.at;
             for (unsigned n = r.U32(), i = 0; i < n * 3; ++i) r.F32();
-            for (unsigned n = r.U32(), i = 0; i < n * 4; ++i) r.F32();
+            bool turnsOver = false;
+            for (unsigned n = r.U32(), i = 0; i < n; ++i) {
+                const float angle = r.F32(), ax = r.F32(), ay = r.F32();
+                r.F32();
+                turnsOver |= std::fabs(std::remainder(angle, 360.0f)) > 1e-3f && (ax != 0.0f || ay != 0.0f);
+            }
             for (unsigned n = r.U32(), i = 0; i < n * 3; ++i) r.F32();
             clip.keys.assign(bytes.begin() + keysStart, bytes.begin() + r.at);
+            // Drawn flat, a turn-over would show the face it turns from (a
+            // tile's dark back) as it is: every frame shows the face it
+            // turns to.
+            if (turnsOver && !clip.meshes.empty())
+                for (MeshOut& mesh : clip.meshes) mesh = clip.meshes.back();
             part.clips.push_back(clip);
         }
         parts.push_back(part);

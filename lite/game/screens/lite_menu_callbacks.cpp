@@ -1,7 +1,7 @@
 // The Lite's menu callbacks where they differ from the game's: its options
 // have no resolution and no vertical-sync device reset, its avatar editor
-// turns the shown profile's gender without showing or hiding anything, and
-// "FinishPlayer" ends player creation where it was begun.
+// turns the shown profile's gender alone without showing or hiding
+// anything, and "FinishPlayer" ends player creation where it was begun.
 #include "lite_menu_callbacks.h"
 
 #include <cstring>
@@ -101,14 +101,18 @@ bool LiteToggleVSync(void*, const char*) {
 
 bool LiteChangeGender(void*, const char* gender) {
     // The editor keeps a working profile of each gender: the other one is
-    // shown, and its avatar takes the sprites of that gender. A button that
-    // names the gender already shown changes nothing.
-    if (!EditorWorkingProfile()) return true;
+    // shown, and its avatar takes the sprites of that gender. The Lite's
+    // avatars differ by gender alone, so the gender is all that changes: the
+    // other profile takes every other choice of the one shown. A button
+    // that names the gender already shown changes nothing.
+    PlayerProfile* before = EditorWorkingProfile();
+    if (!before) return true;
     const int shownGender = g_menu.editedGender == GENDER_FEMALE ? GENDER_FEMALE : GENDER_MALE;
     if (gender && std::strcmp(gender, shownGender == GENDER_MALE ? "MALE" : "FEMALE") == 0) return true;
     g_menu.editedGender = 1 - shownGender;
     PlayerProfile* shown = EditorWorkingProfile();
     if (!shown) return true;
+    before->appearance.CopyTo(shown->appearance);
     shown->appearance.SetGender(g_menu.editedGender);
     BindMenuAvatar(EditorAvatarControl(), shown, 1);
     RefillAvatarEditor();
