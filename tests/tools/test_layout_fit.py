@@ -654,18 +654,17 @@ class LayoutTest(unittest.TestCase):
         self.assertTrue(apart, "the plaque %s covers the category plaque %s" % (fmt(plaque), fmt(category)))
         self.assertTrue(inside(plaque, (-4.0 / 3, -1, 4.0 / 3, 1)), "the plaque %s leaves the screen" % fmt(plaque))
 
-    def test_the_lites_clocks_and_seat_cards_leave_what_a_player_reads_in_view(self):
-        e = self.editions[EDITIONS.index("lite")]
-        envelope = vec(e.control("SEAT_CARDS", "BONUS_PRIZE_CARD").get("pos"))[2]
-        for clock in (e.control("ROUND_WND", "TURN_TIMER"), e.control("ROUND_WND", "SOLVE_TIMER")):
-            self.assertTrue(float(clock.get("show")) >= float(clock.get("value")) and vec(clock.get("pos"))[2] > envelope,
-                            "%s is hidden while it runs" % clock.get("name"))
-        for seat in (1, 2, 3):
-            name = e.control("ROUND_WND", "PODIUM_NAME_%d" % seat)
-            (x, y, _), w, h = vec(name.get("pos")), float(name.get("fit")) / 2, e.line_height(name) / 2
-            for card, el in e.gui["SEAT_CARDS"].items():
-                if el.get("model") in e.sprites:
-                    self.assertFalse(overlap(e.box(el), (x - w, y - h, x + w, y + h)), "%s covers name %d" % (card, seat))
+    def test_the_seat_cards_leave_the_podium_names_whole(self):
+        """A card or token by a podium (the free-spin token a contestant
+        holds) covers no part of a contestant's name, its whole "fit" width."""
+        for e in self.editions:
+            for seat in (1, 2, 3):
+                name = e.control("ROUND_WND", "PODIUM_NAME_%d" % seat)
+                (x, y, _), w, h = vec(name.get("pos")), float(name.get("fit")) / 2, e.line_height(name) / 2
+                for card, el in e.gui["SEAT_CARDS"].items():
+                    if el.get("model") in (e.sprites if e.lite else e.models):
+                        self.assertFalse(overlap(e.box(el), (x - w, y - h, x + w, y + h)),
+                                         "%s edition: %s covers name %d" % (e.name, card, seat))
 
     # ---- every picture a document names is made ----------------------------
     def test_every_window_stands_in_front_of_what_it_opens_over(self):
@@ -719,8 +718,8 @@ class LayoutTest(unittest.TestCase):
                 self.fail("%s edition: %s" % (e.name, "; ".join(behind[:12])))
 
     def test_the_countdowns_stand_in_front_of_what_shares_their_place(self):
-        """The turn's and the solve's countdowns show over whatever stands
-        where they count (the bonus round's prize envelope lies on the hub
+        """The turn's and the solve's countdowns show for as long as they
+        run, over whatever stands where they count (the bonus round's prize envelope lies on the hub
         they count over): a limit a player runs out of is seen running. The
         close-up (ZOOM_*) shows only while the wheel turns, when no
         countdown runs."""
@@ -729,6 +728,8 @@ class LayoutTest(unittest.TestCase):
             for t in elements["ROUND_WND"]:
                 if t.tag != "timer" or not t.get("show"):
                     continue
+                self.assertGreaterEqual(float(t.get("show")), float(t.get("value")),
+                                        "%s edition: %s is hidden while it runs" % (e.name, t.get("name")))
                 x, y, z = vec(t.get("pos"))
                 place = (x - 0.1, y - 0.06, x + 0.1, y + 0.06)
                 hidden = ["%s (%.0f)" % (n, d) for n, b, d in e.pictures("ROUND_WND")
