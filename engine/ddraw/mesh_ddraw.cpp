@@ -5,8 +5,8 @@
 // matrix's translation puts the quad's own centre: nothing is rotated or
 // scaled, and a scale does not move a quad's place either (a button's caps
 // stay on its middle while it swells). A quad scaled to nothing is not drawn
-// (hidden parts of the full edition), and a matrix that turns y upside down
-// draws the rectangle mirrored (the reflections of the full edition).
+// (hidden parts of the full edition), and a matrix that reflects draws the
+// rectangle mirrored top to bottom (the reflections of the full edition).
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -80,7 +80,9 @@ void DrawSprite(const RendererDevice& d, const LiteImage& image, const Texture& 
     if (!(view.x > 0.0f) || !(view.y > 0.0f)) return;
     // Scaled to (almost) nothing on screen: hidden.
     if ((x1 - x0) * W / view.x < 0.5f || (y1 - y0) * H / view.y < 0.5f) return;
-    const bool mirrored = m[5] < 0.0f;
+    // A reflection turns the picture over; a turn (a title card spinning in)
+    // is drawn upright, as every turn is.
+    const bool mirrored = m[0] * m[5] - m[1] * m[4] < 0.0f;
     const float centreX = m[12] + (lx0 + lx1) * 0.5f;
     const float centreY = m[13] + (mirrored ? -1.0f : 1.0f) * (ly0 + ly1) * 0.5f;
     const float cx = W / view.x * centreX + W * 0.5f;

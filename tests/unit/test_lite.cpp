@@ -454,15 +454,22 @@ TEST(DirectDraw, FramesDrawSpritesOneToOneAndFollowTheClientSize) {
         EXPECT_EQ(0u, at(cx + 8, cy));
         EXPECT_EQ(0u, at(cx, cy - 5));
         EXPECT_EQ(0u, at(cx, cy + 4));
-        // Upside down through a matrix that turns y over.
-        g_draw = [&] {
-            g_renderer.PushMatrix();
-            g_renderer.Scale(1.0f, -1.0f, 1.0f);
-            quad.Draw(nullptr);
-            g_renderer.PopMatrix();
-        };
-        ASSERT_TRUE(Frame());
-        EXPECT_EQ(green, at(cx, cy));
+        // Upside down through a matrix that turns y over; upright through a
+        // turn, which the Lite does not draw (a title card spinning in).
+        TestTexture rows(16, 8, [](int, int y) { return y < 4 ? 0xFFFFFFFFu : 0xFF00FF00u; });
+        ASSERT_TRUE(DeviceCreateTexture(&rows.t));
+        quad.defaultTexture = &rows.t;
+        for (bool reflected : {true, false}) {
+            g_draw = [&] {
+                g_renderer.PushMatrix();
+                if (reflected) g_renderer.Scale(1.0f, -1.0f, 1.0f);
+                else g_renderer.Rotate(180.0f, 0.0f, 0.0f, 1.0f);
+                quad.Draw(nullptr);
+                g_renderer.PopMatrix();
+            };
+            ASSERT_TRUE(Frame());
+            EXPECT_EQ(reflected ? green : white, at(cx, cy - 4)) << (reflected ? "reflected" : "turned");
+        }
     }
     // No client area: no surfaces, frames draw nothing and nothing breaks.
     g_renderer.clientWidth = 0;
