@@ -46,13 +46,18 @@ def save_times(path, took):
         pass
 
 
+# The typical time of a check that has none yet, in seconds.
+TYPICAL_UNKNOWN = 60
+
+
 def share(checks, shard, shards, times):
     """The checks of one shard: round robin, or balanced by known times."""
     if shards == 1:
         return checks
     if not times:
         return checks[shard - 1::shards]
-    default = sorted(times.values())[len(times) // 2]
+    # A check without a time yet (a new one) counts as a long one.
+    default = TYPICAL_UNKNOWN
     load = [0.0] * shards
     mine = []
     for name, fn in sorted(checks, key=lambda c: -times.get(c[0], default)):
@@ -68,9 +73,11 @@ class CheckTookTooLong(harness.CheckFailed):
 
 
 def time_limit(name, times):
-    """Seconds a check may take: four times its typical time, at least three
-    minutes (a slow or loaded machine), at most fifteen."""
-    return int(min(900, max(180, 4 * times.get(name, 60))))
+    """Seconds a check may take: five times its typical time, at least three
+    minutes, at most twenty. Beside eight busy loops a check takes up to
+    two and a half times as long as on an idle machine: that is half its
+    limit."""
+    return int(min(1200, max(180, 5 * times.get(name, TYPICAL_UNKNOWN))))
 
 
 def _over_time(signum, frame):
@@ -131,7 +138,7 @@ def main():
                     signal.alarm(0)
                 passed += 1
                 took[name] = time.time() - t0
-                print("[ PASS ] %s (%.1f s)" % (name, took[name]), flush=True)
+                print("[ PASS ] %s (%.1f s of %d s)" % (name, took[name], limits[name]), flush=True)
             except Exception as e:  # a failed check must not stop the others
                 failed += 1
                 if isinstance(e, CheckTookTooLong):
