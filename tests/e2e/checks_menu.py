@@ -12,7 +12,7 @@ import re
 import subprocess
 import time
 
-from harness import WINDOWED_SETTINGS, CheckFailed, expect, grab, pack_settings
+from harness import WINDOWED_SETTINGS, XDOTOOL_TIMEOUT, CheckFailed, expect, grab, pack_settings
 
 VIEW_WIDTH = 2.6666665
 VIEW_HEIGHT = 2.0
@@ -142,7 +142,7 @@ class Game:
 
     def xdotool(self, *args):
         subprocess.run(["xdotool"] + [str(a) for a in args], env=self.h.env, check=True,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=XDOTOOL_TIMEOUT)
 
     def to_pixel(self, point):
         x, y = point
@@ -197,15 +197,22 @@ class Game:
         grab(self.h.env, self.xid, path)
         return path
 
-    def wait_shot(self, test, timeout, what):
-        """Screenshots until test(shot) holds; returns that shot."""
+    def poll_shot(self, test, timeout):
+        """Screenshots until test(shot) holds; returns that shot, or None
+        when it did not hold within the time."""
         end = time.time() + timeout
-        last = None
         while time.time() < end:
             last = self.shot()
             if test(last):
                 return last
             time.sleep(0.25)
+        return None
+
+    def wait_shot(self, test, timeout, what):
+        """Screenshots until test(shot) holds; returns that shot."""
+        last = self.poll_shot(test, timeout)
+        if last is not None:
+            return last
         # What the screen showed instead, for a person to look at.
         try:
             self.save("timeout-%s.png" % "".join(c if c.isalnum() else "-" for c in what)[:60])

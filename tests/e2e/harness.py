@@ -21,6 +21,9 @@ WINE = os.environ.get("QV_WINE") or "/usr/lib/wine/wine"
 WINEARCH = os.environ.get("QV_WINEARCH") or "win32"
 # The MinGW objdump for x86-64 reads 32-bit and 64-bit Windows programs alike.
 OBJDUMP = "x86_64-w64-mingw32-objdump"
+# Seconds an xdotool call may take (it answers in milliseconds; an X server
+# that does not answer fails the check rather than holding it).
+XDOTOOL_TIMEOUT = 20
 WINDOWED_SETTINGS = (0.5, 0.5, 0.0, 800.0, 600.0, 32.0, 60.0, 1.0, 0.5, 0.0)
 
 
@@ -270,12 +273,12 @@ class Harness:
 
     def x_windows(self, title=WINDOW_TITLE):
         r = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % title],
-                           env=self.env, capture_output=True, text=True)
+                           env=self.env, capture_output=True, text=True, timeout=XDOTOOL_TIMEOUT)
         return [w for w in r.stdout.split() if w]
 
     def x_geometry(self, xid):
         r = subprocess.run(["xdotool", "getwindowgeometry", "--shell", xid], env=self.env,
-                           capture_output=True, text=True)
+                           capture_output=True, text=True, timeout=XDOTOOL_TIMEOUT)
         geo = dict(line.split("=", 1) for line in r.stdout.split() if "=" in line)
         return int(geo.get("WIDTH", 0)), int(geo.get("HEIGHT", 0))
 
