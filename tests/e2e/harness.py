@@ -46,6 +46,22 @@ def grab(env, window, out="ppm:-"):
     raise CheckFailed("no picture of window %s: import failed or did not answer three times" % window)
 
 
+def windows_path(path):
+    """A Unix path as a program under Wine names it (drive Z: is /)."""
+    return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+
+def exit_code(proc, code):
+    """The exit code of a program run by wintool run: the one it left in its
+    file (Wine's SIGKILL of a Unix side that lingered on a busy machine
+    would give -9 for a program that ended well), else the process's."""
+    try:
+        with open(proc.exit_file) as f:
+            return int(f.read().split()[0])
+    except (AttributeError, OSError, ValueError, IndexError):
+        return code
+
+
 def expect(cond, message):
     if not cond:
         raise CheckFailed(message)
@@ -86,6 +102,7 @@ class Harness:
         self.xvfb16 = None  # a second display at 16 bits, made when first asked for
         self.procs = []
         self.counter = 0
+        self.launches = 0
 
     # -- set-up ----------------------------------------------------------
     def start(self):
@@ -220,12 +237,24 @@ class Harness:
         return dest
 
     # -- running ---------------------------------------------------------
+    def _exit_file(self):
+        """A file for wintool run to leave a program's exit code in: its
+        Unix path and the path the program sees."""
+        self.launches += 1
+        path = os.path.join(self.work, "exit-%d.txt" % self.launches)
+        if os.path.exists(path):
+            os.remove(path)
+        return path, windows_path(path)
+
     def launch(self, game, args=(), env=None):
         """Starts the launcher in a game folder; env adds to the environment
-        (a name given None is taken out of it)."""
+        (a name given None is taken out of it). It runs under wintool run,
+        which keeps its exit code (wait_exit reads it)."""
         run_env = {k: v for k, v in dict(self.env, **(env or {})).items() if v is not None}
-        p = subprocess.Popen([WINE, "Quorvane.exe"] + list(args), cwd=game, env=run_env,
-                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        path, seen = self._exit_file()
+        p = subprocess.Popen([WINE, self.wintool_path, "run", seen, "Quorvane.exe"] + list(args), cwd=game,
+                             env=run_env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        p.exit_file = path
         self.procs.append(p)
         return p
 
@@ -308,11 +337,13 @@ class Harness:
         expect(rc == 0, "could not post WM_CLOSE to '%s'" % title)
 
     def wait_exit(self, proc, timeout=60):
+        """The game's exit code, as Windows saw it."""
         try:
-            return proc.wait(timeout=timeout)
+            code = proc.wait(timeout=timeout)
         except subprocess.TimeoutExpired:
             proc.kill()
             raise CheckFailed("the game did not end within %d s" % timeout)
+        return exit_code(proc, code)
 
     def screenshot(self, path):
         grab(self.env, "root", path)
