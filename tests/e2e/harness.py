@@ -31,6 +31,88 @@ class CheckFailed(AssertionError):
     pass
 
 
+# The game's time runs at most 1/35 s a frame (its capped frame time): below
+# 35 frames a second, on a busy machine, its timers, animations and matches
+# run that much slower than the clock on the wall.
+GAME_FRAME_RATE = 35.0
+# A wait of the checks stretches with the game's pace this many times at most.
+MOST_STRETCH = 6.0
+
+
+class GameClock:
+    """The checks' clock: it runs at the pace of the game under test, as its
+    frame log tells (a line a second with the frames drawn in it), so that a
+    wait or a pause of N seconds gives the game N seconds of its own time; at
+    the wall clock's pace when no game draws (before its first frame, after
+    its end), and never slower than a sixth of it."""
+
+    def __init__(self):
+        self.log = None
+        self.real = time.monotonic()
+        self.now = time.time()
+        self.pace_at = 0.0
+        self.pace_was = 1.0
+
+    def follow(self, log):
+        """Reads the game's pace from this frame log from now on."""
+        self.time()
+        self.log = log
+        self.pace_at = 0.0
+
+    def pace(self):
+        real = time.monotonic()
+        if real - self.pace_at < 0.5:
+            return self.pace_was
+        self.pace_at = real
+        rates = []
+        try:
+            if self.log and time.time() - os.path.getmtime(self.log) < 5.0:
+                with open(self.log, "rb") as f:
+                    f.seek(max(0, os.path.getsize(self.log) - 256))
+                    for line in f.read().decode("ascii", "replace").splitlines()[1:]:
+                        try:
+                            rates.append(float(line))
+                        except ValueError:
+                            pass
+        except OSError:
+            pass
+        rates = rates[-3:]
+        pace = sum(min(r, GAME_FRAME_RATE) for r in rates) / len(rates) / GAME_FRAME_RATE if rates else 1.0
+        self.pace_was = max(pace, 1.0 / MOST_STRETCH)
+        return self.pace_was
+
+    def time(self):
+        real = time.monotonic()
+        self.now += (real - self.real) * self.pace()
+        self.real = real
+        return self.now
+
+    def sleep(self, seconds):
+        end = self.time() + seconds
+        while True:
+            left = end - self.time()
+            if left <= 0:
+                return
+            time.sleep(min(left, 0.1))
+
+
+class PacedTime:
+    """The time module as the checks see it: time() and sleep() by the game's
+    clock, everything else (dates) as it is."""
+
+    def __init__(self, clock):
+        self._clock = clock
+
+    def time(self):
+        return self._clock.time()
+
+    def sleep(self, seconds):
+        self._clock.sleep(seconds)
+
+    def __getattr__(self, name):
+        return getattr(time, name)
+
+
 def grab(env, window, out="ppm:-"):
     """A picture of an X window by ImageMagick's import: the bytes of an
     8-bit PPM for "ppm:-", else written to the file out. import now and then
@@ -103,6 +185,7 @@ class Harness:
         self.procs = []
         self.counter = 0
         self.launches = 0
+        self.clock = GameClock()
 
     # -- set-up ----------------------------------------------------------
     def start(self):
@@ -250,12 +333,18 @@ class Harness:
         """Starts the launcher in a game folder; env adds to the environment
         (a name given None is taken out of it). It runs under wintool run,
         which keeps its exit code (wait_exit reads it)."""
-        run_env = {k: v for k, v in dict(self.env, **(env or {})).items() if v is not None}
+        # Its frame log: the checks' clock follows its pace.
+        log = os.path.join(self.work, "frames-%d.log" % (self.launches + 1))
+        if os.path.exists(log):
+            os.remove(log)
+        env = dict({"QUORVANE_FRAME_LOG": windows_path(log)}, **(env or {}))
+        run_env = {k: v for k, v in dict(self.env, **env).items() if v is not None}
         path, seen = self._exit_file()
         p = subprocess.Popen([WINE, self.wintool_path, "run", seen, "Quorvane.exe"] + list(args), cwd=game,
                              env=run_env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         p.exit_file = path
         self.procs.append(p)
+        self.clock.follow(log)
         return p
 
     def wintool(self, *args):
@@ -282,12 +371,14 @@ class Harness:
             return r.returncode, out.read().strip()
 
     def wait_for(self, fn, timeout, what):
-        end = time.time() + timeout
-        while time.time() < end:
+        """Waits until fn() gives something, for TIMEOUT seconds of the
+        game's time."""
+        end = self.clock.time() + timeout
+        while self.clock.time() < end:
             v = fn()
             if v:
                 return v
-            time.sleep(0.25)
+            self.clock.sleep(0.25)
         raise CheckFailed("timed out waiting for " + what)
 
     def find_window(self, title=WINDOW_TITLE, timeout=60):
@@ -322,15 +413,15 @@ class Harness:
 
     def expect_no_box(self, caption="Error", seconds=1.5):
         """Fails when a message box with this caption shows up meanwhile."""
-        end = time.time() + seconds
+        end = self.clock.time() + seconds
         while True:
             rc, _ = self.wintool("find", caption)
             if rc == 0:
                 rc2, text = self.wintool("box", caption)
                 raise CheckFailed("unexpected '%s' box: %r" % (caption, text))
-            if time.time() >= end:
+            if self.clock.time() >= end:
                 return
-            time.sleep(0.25)
+            self.clock.sleep(0.25)
 
     def close_game(self, title=WINDOW_TITLE):
         rc, _ = self.wintool("close", title)

@@ -73,11 +73,12 @@ class CheckTookTooLong(harness.CheckFailed):
 
 
 def time_limit(name, times):
-    """Seconds a check may take: five times its typical time, at least three
-    minutes, at most twenty. Beside eight busy loops a check takes up to
-    two and a half times as long as on an idle machine: that is half its
-    limit."""
-    return int(min(1200, max(180, 5 * times.get(name, TYPICAL_UNKNOWN))))
+    """Seconds a check may take: eight times its typical time, at least three
+    minutes, at most twenty-five. The checks wait by the game's clock, which
+    a busy machine slows down to a sixth of the wall clock's at most: beside
+    eight busy loops a check takes up to four times as long as on an idle
+    machine, half its limit."""
+    return int(min(1500, max(180, 8 * times.get(name, TYPICAL_UNKNOWN))))
 
 
 def _over_time(signum, frame):
@@ -103,12 +104,14 @@ def main():
         return 2
 
     checks = []
+    modules = []
     here = os.path.dirname(os.path.abspath(__file__))
     for path in sorted(glob.glob(os.path.join(here, "checks_*.py"))):
         name = os.path.splitext(os.path.basename(path))[0]
         spec = importlib.util.spec_from_file_location(name, path)
         mod = importlib.util.module_from_spec(spec)
         spec.loader.exec_module(mod)
+        modules.append(mod)
         for attr in sorted(dir(mod)):
             if attr.startswith("check_") and args.only in attr:
                 checks.append(("%s.%s" % (name, attr), getattr(mod, attr)))
@@ -124,6 +127,13 @@ def main():
     limits = {name: time_limit(name, times) for name, _ in checks}
     signal.signal(signal.SIGALRM, _over_time)
     h = harness.Harness(args.game, args.work, wintool)
+    # The checks' time and pauses are the game's (harness.GameClock): a
+    # check waits as many of the game's seconds as it asks for, however slow
+    # a busy machine makes the game. The limits above are the wall clock's.
+    paced = harness.PacedTime(h.clock)
+    for mod in modules + [m for n, m in sys.modules.items() if n.startswith("checks_")]:
+        if getattr(mod, "time", None) is time:
+            mod.time = paced
     took = {}
     passed = failed = 0
     try:
