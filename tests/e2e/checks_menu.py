@@ -11,6 +11,7 @@ import os
 import re
 import subprocess
 import time
+import time as wall_clock  # the checks' time is the game's (run.py); a key's hold is not
 
 from harness import WINDOWED_SETTINGS, XDOTOOL_TIMEOUT, CheckFailed, expect, grab, pack_settings
 
@@ -172,9 +173,11 @@ class Game:
     def key(self, name):
         """Presses and releases a key a few frames apart: the game sees one
         change of a key a frame, so a press and a release that fall into the
-        same frame would be taken for no press at all."""
+        same frame would be taken for no press at all. The key is held by the
+        wall clock, however slow the game runs: held past the X server's
+        autorepeat delay (0.66 s) it would be pressed again and again."""
         self.xdotool("keydown", name)
-        time.sleep(0.3)
+        wall_clock.sleep(0.3)
         self.xdotool("keyup", name)
         time.sleep(0.2)
 
