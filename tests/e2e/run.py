@@ -73,12 +73,12 @@ class CheckTookTooLong(harness.CheckFailed):
 
 
 def time_limit(name, times):
-    """Seconds a check may take: eight times its typical time, at least three
-    minutes, at most twenty-five. The checks wait by the game's clock, which
-    a busy machine slows down to a sixth of the wall clock's at most: beside
-    eight busy loops a check takes up to four times as long as on an idle
-    machine, half its limit."""
-    return int(min(1500, max(180, 8 * times.get(name, TYPICAL_UNKNOWN))))
+    """Seconds a check may take: five times its typical time, at least three
+    minutes, at most twenty-five. The typical times kept here are a busy
+    machine's (beside eight busy loops, where the game runs slower and the
+    checks wait by its clock: three times an idle machine's, six at most);
+    after a run, that run's."""
+    return int(min(1500, max(180, 5 * times.get(name, TYPICAL_UNKNOWN))))
 
 
 def _over_time(signum, frame):
