@@ -5,6 +5,9 @@
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BUILD="$ROOT/build"
 JOBS=$(nproc 2>/dev/null || echo 4)
+# The end-to-end checks' runs side by side (each a game under Wine on its
+# own Xvfb): six on eight cores, fewer on a smaller machine.
+E2E_SHARDS=${QUORVANE_E2E_SHARDS:-$(( JOBS >= 8 ? 6 : (JOBS > 3 ? JOBS - 2 : 2) ))}
 # Bump when the way the dependencies are built changes: a new prefix is made.
 DEPS_REV=7
 DEPS_CACHE=${QUORVANE_DEPS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/quorvane}
@@ -383,7 +386,7 @@ build_all() {
     local log="$BUILD/win$ARCH-build.log"
     cmake -S "$ROOT" -B "$WIN_BUILD" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw$ARCH.cmake" \
         -DCMAKE_BUILD_TYPE=Release -DQUORVANE_DEPS="$DEPS_PREFIX" -DQUORVANE_HOST_TOOLS="$BUILD/host" \
-        -DQUORVANE_GAME_DIR="$GAME_DIR" >/dev/null || die "configure failed"
+        -DQUORVANE_GAME_DIR="$GAME_DIR" -DQUORVANE_E2E_SHARDS="$E2E_SHARDS" >/dev/null || die "configure failed"
     cmake --build "$WIN_BUILD" -j"$JOBS" >"$log" 2>&1 \
         || { grep -E 'error|Error' "$log" | head -40; die "the game failed to build (see ${log#$ROOT/})"; }
 }

@@ -136,10 +136,10 @@ class Visit:
         return self.m.shot()
 
     def back_to_menu(self):
+        """Escape closes the window; once more when a slow frame missed it."""
         for _ in range(3):
             self.m.key("Escape")
-            time.sleep(1.2)
-            if is_orange(self.m.shot().at((0.90, 0.54))):
+            if self.m.poll_shot(lambda s: is_orange(s.at((0.90, 0.54))), 3):
                 return
         self.m.wait_menu()
 

@@ -8,7 +8,7 @@ import subprocess
 import time
 import zipfile
 
-from harness import WINDOWED_SETTINGS, expect, grab, pack_settings
+from harness import WINDOWED_SETTINGS, XDOTOOL_TIMEOUT, expect, grab, pack_settings
 
 LITE_SET = "Quorvane Lite.set"
 LITE_GAM = "Quorvane Lite.gam"
@@ -148,7 +148,8 @@ def _menu_shot(h, game):
     h.expect_no_box("Error")
     xid = h.wait_for(lambda: (h.x_windows() or [None])[0], 30, "the game's X window")
     # Rest the pointer where nothing reacts, then let the menu settle.
-    subprocess.run(["xdotool", "mousemove", "--window", xid, "400", "590"], env=h.env)
+    subprocess.run(["xdotool", "mousemove", "--window", xid, "400", "590"], env=h.env,
+                   timeout=XDOTOOL_TIMEOUT)
     time.sleep(4.0)
     shot = grab(h.env, xid)
     return proc, _ppm(shot)
@@ -232,7 +233,8 @@ def check_lite_buttons_answer_within_their_visible_edge(h):
 
     def click(x, y):
         for args in (["mousemove", "--window", xid, str(x), str(y)], ["mousedown", "1"], ["mouseup", "1"]):
-            subprocess.run(["xdotool"] + args, env=h.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            subprocess.run(["xdotool"] + args, env=h.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                           timeout=XDOTOOL_TIMEOUT)
             time.sleep(0.3)
 
     click(682, 516 - 19)

@@ -11,8 +11,9 @@ import os
 import re
 import subprocess
 import time
+import time as wall_clock  # the checks' time is the game's (run.py); a key's hold is not
 
-from harness import WINDOWED_SETTINGS, CheckFailed, expect, grab, pack_settings
+from harness import WINDOWED_SETTINGS, XDOTOOL_TIMEOUT, CheckFailed, expect, grab, pack_settings
 
 VIEW_WIDTH = 2.6666665
 VIEW_HEIGHT = 2.0
@@ -142,7 +143,7 @@ class Game:
 
     def xdotool(self, *args):
         subprocess.run(["xdotool"] + [str(a) for a in args], env=self.h.env, check=True,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=XDOTOOL_TIMEOUT)
 
     def to_pixel(self, point):
         x, y = point
@@ -172,9 +173,11 @@ class Game:
     def key(self, name):
         """Presses and releases a key a few frames apart: the game sees one
         change of a key a frame, so a press and a release that fall into the
-        same frame would be taken for no press at all."""
+        same frame would be taken for no press at all. The key is held by the
+        wall clock, however slow the game runs: held past the X server's
+        autorepeat delay (0.66 s) it would be pressed again and again."""
         self.xdotool("keydown", name)
-        time.sleep(0.3)
+        wall_clock.sleep(0.3)
         self.xdotool("keyup", name)
         time.sleep(0.2)
 
@@ -197,15 +200,22 @@ class Game:
         grab(self.h.env, self.xid, path)
         return path
 
-    def wait_shot(self, test, timeout, what):
-        """Screenshots until test(shot) holds; returns that shot."""
+    def poll_shot(self, test, timeout):
+        """Screenshots until test(shot) holds; returns that shot, or None
+        when it did not hold within the time."""
         end = time.time() + timeout
-        last = None
         while time.time() < end:
             last = self.shot()
             if test(last):
                 return last
             time.sleep(0.25)
+        return None
+
+    def wait_shot(self, test, timeout, what):
+        """Screenshots until test(shot) holds; returns that shot."""
+        last = self.poll_shot(test, timeout)
+        if last is not None:
+            return last
         # What the screen showed instead, for a person to look at.
         try:
             self.save("timeout-%s.png" % "".join(c if c.isalnum() else "-" for c in what)[:60])

@@ -6,7 +6,7 @@ import os
 import subprocess
 import time
 
-from harness import OBJDUMP, WINDOWED_SETTINGS, CheckFailed, expect, grab
+from harness import OBJDUMP, WINDOWED_SETTINGS, XDOTOOL_TIMEOUT, CheckFailed, expect, grab
 
 VIEW_WIDTH = 2.6666665
 VIEW_HEIGHT = 2.0
@@ -66,7 +66,7 @@ class Run:
 
     def xdotool(self, *args):
         subprocess.run(["xdotool"] + [str(a) for a in args], env=self.h.env, check=True,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=XDOTOOL_TIMEOUT)
 
     def rest_pointer(self):
         x, y = STAGE_FLOOR

@@ -4,7 +4,6 @@ its own, and the game closes cleanly afterwards; in the full edition and in
 the Lite. scripts/soak is the long run with memory samples."""
 import os
 import re
-import subprocess
 import sys
 import time
 
@@ -35,13 +34,8 @@ def _one_whole_match(h, switch, pace, timeout, shot):
     log = os.path.join(h.work, "autoplay.log")
     if os.path.exists(log):
         os.remove(log)
-    env = dict(h.env)
-    env["QUORVANE_AUTOPLAY"] = "HARD"
-    env["QUORVANE_AUTOPLAY_PACE"] = str(pace)
-    env["QUORVANE_AUTOPLAY_LOG"] = "Z:" + log.replace("/", "\\")
-    proc = subprocess.Popen([harness.WINE, "Quorvane.exe", switch], cwd=game, env=env,
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    h.procs.append(proc)
+    proc = h.launch(game, [switch], {"QUORVANE_AUTOPLAY": "HARD", "QUORVANE_AUTOPLAY_PACE": str(pace),
+                                     "QUORVANE_AUTOPLAY_LOG": harness.windows_path(log)})
     h.find_window()
 
     def second_match_started():

@@ -21,11 +21,96 @@ WINE = os.environ.get("QV_WINE") or "/usr/lib/wine/wine"
 WINEARCH = os.environ.get("QV_WINEARCH") or "win32"
 # The MinGW objdump for x86-64 reads 32-bit and 64-bit Windows programs alike.
 OBJDUMP = "x86_64-w64-mingw32-objdump"
+# Seconds an xdotool call may take (it answers in milliseconds; an X server
+# that does not answer fails the check rather than holding it).
+XDOTOOL_TIMEOUT = 20
 WINDOWED_SETTINGS = (0.5, 0.5, 0.0, 800.0, 600.0, 32.0, 60.0, 1.0, 0.5, 0.0)
 
 
 class CheckFailed(AssertionError):
     pass
+
+
+# The game's time runs at most 1/35 s a frame (its capped frame time): below
+# 35 frames a second, on a busy machine, its timers, animations and matches
+# run that much slower than the clock on the wall.
+GAME_FRAME_RATE = 35.0
+# A wait of the checks stretches with the game's pace this many times at most.
+MOST_STRETCH = 6.0
+
+
+class GameClock:
+    """The checks' clock: it runs at the pace of the game under test, as its
+    frame log tells (a line a second with the frames drawn in it), so that a
+    wait or a pause of N seconds gives the game N seconds of its own time; at
+    the wall clock's pace when no game draws (before its first frame, after
+    its end), and never slower than a sixth of it."""
+
+    def __init__(self):
+        self.log = None
+        self.real = time.monotonic()
+        self.now = time.time()
+        self.pace_at = 0.0
+        self.pace_was = 1.0
+
+    def follow(self, log):
+        """Reads the game's pace from this frame log from now on."""
+        self.time()
+        self.log = log
+        self.pace_at = 0.0
+
+    def pace(self):
+        real = time.monotonic()
+        if real - self.pace_at < 0.5:
+            return self.pace_was
+        self.pace_at = real
+        rates = []
+        try:
+            if self.log and time.time() - os.path.getmtime(self.log) < 5.0:
+                with open(self.log, "rb") as f:
+                    f.seek(max(0, os.path.getsize(self.log) - 256))
+                    for line in f.read().decode("ascii", "replace").splitlines()[1:]:
+                        try:
+                            rates.append(float(line))
+                        except ValueError:
+                            pass
+        except OSError:
+            pass
+        rates = rates[-3:]
+        pace = sum(min(r, GAME_FRAME_RATE) for r in rates) / len(rates) / GAME_FRAME_RATE if rates else 1.0
+        self.pace_was = max(pace, 1.0 / MOST_STRETCH)
+        return self.pace_was
+
+    def time(self):
+        real = time.monotonic()
+        self.now += (real - self.real) * self.pace()
+        self.real = real
+        return self.now
+
+    def sleep(self, seconds):
+        end = self.time() + seconds
+        while True:
+            left = end - self.time()
+            if left <= 0:
+                return
+            time.sleep(min(left, 0.1))
+
+
+class PacedTime:
+    """The time module as the checks see it: time() and sleep() by the game's
+    clock, everything else (dates) as it is."""
+
+    def __init__(self, clock):
+        self._clock = clock
+
+    def time(self):
+        return self._clock.time()
+
+    def sleep(self, seconds):
+        self._clock.sleep(seconds)
+
+    def __getattr__(self, name):
+        return getattr(time, name)
 
 
 def grab(env, window, out="ppm:-"):
@@ -41,6 +126,22 @@ def grab(env, window, out="ppm:-"):
         if r.returncode == 0:
             return r.stdout
     raise CheckFailed("no picture of window %s: import failed or did not answer three times" % window)
+
+
+def windows_path(path):
+    """A Unix path as a program under Wine names it (drive Z: is /)."""
+    return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+
+def exit_code(proc, code):
+    """The exit code of a program run by wintool run: the one it left in its
+    file (Wine's SIGKILL of a Unix side that lingered on a busy machine
+    would give -9 for a program that ended well), else the process's."""
+    try:
+        with open(proc.exit_file) as f:
+            return int(f.read().split()[0])
+    except (AttributeError, OSError, ValueError, IndexError):
+        return code
 
 
 def expect(cond, message):
@@ -83,6 +184,8 @@ class Harness:
         self.xvfb16 = None  # a second display at 16 bits, made when first asked for
         self.procs = []
         self.counter = 0
+        self.launches = 0
+        self.clock = GameClock()
 
     # -- set-up ----------------------------------------------------------
     def start(self):
@@ -217,13 +320,31 @@ class Harness:
         return dest
 
     # -- running ---------------------------------------------------------
+    def _exit_file(self):
+        """A file for wintool run to leave a program's exit code in: its
+        Unix path and the path the program sees."""
+        self.launches += 1
+        path = os.path.join(self.work, "exit-%d.txt" % self.launches)
+        if os.path.exists(path):
+            os.remove(path)
+        return path, windows_path(path)
+
     def launch(self, game, args=(), env=None):
         """Starts the launcher in a game folder; env adds to the environment
-        (a name given None is taken out of it)."""
-        run_env = {k: v for k, v in dict(self.env, **(env or {})).items() if v is not None}
-        p = subprocess.Popen([WINE, "Quorvane.exe"] + list(args), cwd=game, env=run_env,
-                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        (a name given None is taken out of it). It runs under wintool run,
+        which keeps its exit code (wait_exit reads it)."""
+        # Its frame log: the checks' clock follows its pace.
+        log = os.path.join(self.work, "frames-%d.log" % (self.launches + 1))
+        if os.path.exists(log):
+            os.remove(log)
+        env = dict({"QUORVANE_FRAME_LOG": windows_path(log)}, **(env or {}))
+        run_env = {k: v for k, v in dict(self.env, **env).items() if v is not None}
+        path, seen = self._exit_file()
+        p = subprocess.Popen([WINE, self.wintool_path, "run", seen, "Quorvane.exe"] + list(args), cwd=game,
+                             env=run_env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        p.exit_file = path
         self.procs.append(p)
+        self.clock.follow(log)
         return p
 
     def wintool(self, *args):
@@ -250,12 +371,14 @@ class Harness:
             return r.returncode, out.read().strip()
 
     def wait_for(self, fn, timeout, what):
-        end = time.time() + timeout
-        while time.time() < end:
+        """Waits until fn() gives something, for TIMEOUT seconds of the
+        game's time."""
+        end = self.clock.time() + timeout
+        while self.clock.time() < end:
             v = fn()
             if v:
                 return v
-            time.sleep(0.25)
+            self.clock.sleep(0.25)
         raise CheckFailed("timed out waiting for " + what)
 
     def find_window(self, title=WINDOW_TITLE, timeout=60):
@@ -270,12 +393,12 @@ class Harness:
 
     def x_windows(self, title=WINDOW_TITLE):
         r = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % title],
-                           env=self.env, capture_output=True, text=True)
+                           env=self.env, capture_output=True, text=True, timeout=XDOTOOL_TIMEOUT)
         return [w for w in r.stdout.split() if w]
 
     def x_geometry(self, xid):
         r = subprocess.run(["xdotool", "getwindowgeometry", "--shell", xid], env=self.env,
-                           capture_output=True, text=True)
+                           capture_output=True, text=True, timeout=XDOTOOL_TIMEOUT)
         geo = dict(line.split("=", 1) for line in r.stdout.split() if "=" in line)
         return int(geo.get("WIDTH", 0)), int(geo.get("HEIGHT", 0))
 
@@ -290,26 +413,28 @@ class Harness:
 
     def expect_no_box(self, caption="Error", seconds=1.5):
         """Fails when a message box with this caption shows up meanwhile."""
-        end = time.time() + seconds
+        end = self.clock.time() + seconds
         while True:
             rc, _ = self.wintool("find", caption)
             if rc == 0:
                 rc2, text = self.wintool("box", caption)
                 raise CheckFailed("unexpected '%s' box: %r" % (caption, text))
-            if time.time() >= end:
+            if self.clock.time() >= end:
                 return
-            time.sleep(0.25)
+            self.clock.sleep(0.25)
 
     def close_game(self, title=WINDOW_TITLE):
         rc, _ = self.wintool("close", title)
         expect(rc == 0, "could not post WM_CLOSE to '%s'" % title)
 
     def wait_exit(self, proc, timeout=60):
+        """The game's exit code, as Windows saw it."""
         try:
-            return proc.wait(timeout=timeout)
+            code = proc.wait(timeout=timeout)
         except subprocess.TimeoutExpired:
             proc.kill()
             raise CheckFailed("the game did not end within %d s" % timeout)
+        return exit_code(proc, code)
 
     def screenshot(self, path):
         grab(self.env, "root", path)

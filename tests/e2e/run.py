@@ -46,13 +46,18 @@ def save_times(path, took):
         pass
 
 
+# The typical time of a check that has none yet, in seconds.
+TYPICAL_UNKNOWN = 60
+
+
 def share(checks, shard, shards, times):
     """The checks of one shard: round robin, or balanced by known times."""
     if shards == 1:
         return checks
     if not times:
         return checks[shard - 1::shards]
-    default = sorted(times.values())[len(times) // 2]
+    # A check without a time yet (a new one) counts as a long one.
+    default = TYPICAL_UNKNOWN
     load = [0.0] * shards
     mine = []
     for name, fn in sorted(checks, key=lambda c: -times.get(c[0], default)):
@@ -68,9 +73,12 @@ class CheckTookTooLong(harness.CheckFailed):
 
 
 def time_limit(name, times):
-    """Seconds a check may take: four times its typical time, at least three
-    minutes (a slow or loaded machine), at most fifteen."""
-    return int(min(900, max(180, 4 * times.get(name, 60))))
+    """Seconds a check may take: five times its typical time, at least three
+    minutes, at most twenty-five. The typical times kept here are a busy
+    machine's (beside eight busy loops, where the game runs slower and the
+    checks wait by its clock: three times an idle machine's, six at most);
+    after a run, that run's."""
+    return int(min(1500, max(180, 5 * times.get(name, TYPICAL_UNKNOWN))))
 
 
 def _over_time(signum, frame):
@@ -96,12 +104,14 @@ def main():
         return 2
 
     checks = []
+    modules = []
     here = os.path.dirname(os.path.abspath(__file__))
     for path in sorted(glob.glob(os.path.join(here, "checks_*.py"))):
         name = os.path.splitext(os.path.basename(path))[0]
         spec = importlib.util.spec_from_file_location(name, path)
         mod = importlib.util.module_from_spec(spec)
         spec.loader.exec_module(mod)
+        modules.append(mod)
         for attr in sorted(dir(mod)):
             if attr.startswith("check_") and args.only in attr:
                 checks.append(("%s.%s" % (name, attr), getattr(mod, attr)))
@@ -117,6 +127,13 @@ def main():
     limits = {name: time_limit(name, times) for name, _ in checks}
     signal.signal(signal.SIGALRM, _over_time)
     h = harness.Harness(args.game, args.work, wintool)
+    # The checks' time and pauses are the game's (harness.GameClock): a
+    # check waits as many of the game's seconds as it asks for, however slow
+    # a busy machine makes the game. The limits above are the wall clock's.
+    paced = harness.PacedTime(h.clock)
+    for mod in modules + [m for n, m in sys.modules.items() if n.startswith("checks_")]:
+        if getattr(mod, "time", None) is time:
+            mod.time = paced
     took = {}
     passed = failed = 0
     try:
@@ -131,7 +148,7 @@ def main():
                     signal.alarm(0)
                 passed += 1
                 took[name] = time.time() - t0
-                print("[ PASS ] %s (%.1f s)" % (name, took[name]), flush=True)
+                print("[ PASS ] %s (%.1f s of %d s)" % (name, took[name], limits[name]), flush=True)
             except Exception as e:  # a failed check must not stop the others
                 failed += 1
                 if isinstance(e, CheckTookTooLong):

@@ -5,6 +5,17 @@
 //   wintool close TITLE           posts WM_CLOSE to the top-level window
 //   wintool box CAPTION           prints the text of an open message box and presses OK
 // Each exits 0 on success, 1 when the window is not there.
+//
+//   wintool run FILE PROGRAM [ARGS...]
+//                                 runs PROGRAM with ARGS (in this folder, with
+//                                 this environment and these standard handles),
+//                                 waits for it, writes its exit code to FILE
+//                                 and exits with it. Wine ends a process's
+//                                 Unix side with SIGKILL when it has not gone
+//                                 a second after the program ended, which a
+//                                 busy machine's slow exit of the graphics
+//                                 libraries outlasts: the code Windows saw is
+//                                 then still in FILE.
 #include <windows.h>
 
 #include <cstdio>
@@ -38,7 +49,50 @@ static HWND FindTopWindow(const char* title) {
     return s.found;
 }
 
+// A command line of the arguments, each quoted where it needs to be.
+static void AppendArgument(char* line, size_t size, const char* arg) {
+    const bool quote = !*arg || std::strpbrk(arg, " \t\"");
+    size_t n = std::strlen(line);
+    if (n && n + 1 < size) line[n++] = ' ';
+    if (quote && n + 1 < size) line[n++] = '"';
+    for (const char* p = arg; *p && n + 2 < size; ++p) {
+        if (*p == '"') line[n++] = '\\';
+        line[n++] = *p;
+    }
+    if (quote && n + 1 < size) line[n++] = '"';
+    line[n < size ? n : size - 1] = 0;
+}
+
+static int Run(int argc, char** argv) {
+    static char line[8192];
+    line[0] = 0;
+    for (int i = 3; i < argc; ++i) AppendArgument(line, sizeof(line), argv[i]);
+    STARTUPINFOA si;
+    ZeroMemory(&si, sizeof(si));
+    si.cb = sizeof(si);
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    si.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+    si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    PROCESS_INFORMATION pi;
+    if (!CreateProcessA(nullptr, line, nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
+        std::fprintf(stderr, "wintool: cannot start %s (error %lu)\n", line, (unsigned long)GetLastError());
+        return 127;
+    }
+    CloseHandle(pi.hThread);
+    WaitForSingleObject(pi.hProcess, INFINITE);
+    DWORD code = 127;
+    GetExitCodeProcess(pi.hProcess, &code);
+    CloseHandle(pi.hProcess);
+    if (FILE* f = std::fopen(argv[2], "w")) {
+        std::fprintf(f, "%lu\n", (unsigned long)code);
+        std::fclose(f);
+    }
+    return (int)code;
+}
+
 int main(int argc, char** argv) {
+    if (argc >= 4 && std::strcmp(argv[1], "run") == 0) return Run(argc, argv);
     if (argc != 3) {
         std::fprintf(stderr, "usage: wintool find|close|box TITLE\n");
         return 2;
