@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <initializer_list>
 
 #include "board.h"
@@ -258,7 +259,13 @@ bool HackScrollPuzzles(void*, const char*) {
     RoundController& rc = g_round;
     rc.ResetPodiumOverlays();
     PlayerProfile* first = SeatOnePlayer();
-    const char* label = rc.puzzle.ChooseNext(first ? first->usedPuzzles : nullptr, rc.gameMode, rc.city, rc.roundType);
+    // The next puzzle, not the one in play again: a draw may give it back
+    // (no player's list of puzzles played, or a list full and begun anew).
+    char was[kPuzzleIdSize];
+    std::snprintf(was, sizeof(was), "%s", rc.puzzle.id);
+    const char* label = nullptr;
+    for (int draw = 0; draw < 8 && (!label || std::strcmp(label, was) == 0); ++draw)
+        label = rc.puzzle.ChooseNext(first ? first->usedPuzzles : nullptr, rc.gameMode, rc.city, rc.roundType);
     char id[kPuzzleIdSize];
     std::snprintf(id, sizeof(id), "%s", label ? label : "");
     if (!rc.puzzle.Load(id)) return true;

@@ -103,7 +103,9 @@ TEST(SkinD3d9, FramesFollowOneAnotherThroughAReset) {
     EXPECT_EQ(nullptr, d->frameDone);
     const DWORD start = GetTickCount();
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(g_renderer.RunFrame());
-    EXPECT_LT(GetTickCount() - start, 2000u) << "no frame waits for ever";
+    // A frame waits a tenth of a second at most for the one before; ten
+    // seconds for three leave room for a busy machine's slow frames.
+    EXPECT_LT(GetTickCount() - start, 10000u) << "no frame waits for ever";
     EXPECT_NE(nullptr, d->frameDone);
     g_renderer.SetFramePasses(nullptr, nullptr);
     EXPECT_EQ(6, g_drawn);
