@@ -258,6 +258,9 @@ bool FinishEditPlayer(void*, const char*) {
         BindMenuAvatar(Ed(Pos().editAvatar), g_menu.edited, kAnimIdle1);
     }
     g_gameData.profiles.ReleaseEditedProfiles(2);
+    // Saved as the editor closes, as a new or deleted player is: a game that
+    // ends abruptly afterwards keeps the look.
+    g_gameData.Save();
     return g_guiManager.ChangeWindow(g_menu.returnWindow);
 }
 

@@ -82,7 +82,8 @@ def check_avatars_editor_changes_show_and_stay(h):
     time.sleep(1.5)
     g.key("Escape")
     g.wait_menu()
-    g.quit()
+    # Saved as the editor closed: the game then ended abruptly still has it.
+    h.reset()
     after = appearance(h, g.dir)
     expect(after[1] == gender, "the saved player's gender is not the one chosen: %s" % " ".join(after))
     expect(after[2:] != before[2:], "the saved look did not change: %s" % " ".join(after))
