@@ -745,22 +745,15 @@ class LayoutTest(unittest.TestCase):
         wanted = {"YES": "ENTER", "OK": "ENTER", "NO": "ESCAPE", "CANCEL": "ESCAPE", "BACK": "ESCAPE"}
         wrong = []
         for e in self.editions:
-            folder = os.path.join(CONTENT, "lite", "gui") if e.lite else os.path.join(CONTENT, "gui")
-            for inc in ET.parse(os.path.join(folder, "gui.xml")).getroot().iter("include"):
-                for w in ET.parse(os.path.join(folder, inc.get("path"))).getroot():
-                    if w.tag != "window":
-                        continue
-                    pressed = {k.get("value"): k.get("OnPress") or "" for k in w if k.tag == "key"}
-                    for b in w:
-                        key = wanted.get(b.get("name")) if b.tag == "button" else None
-                        if not key:
-                            continue
-                        calls = ";".join(c for c in (b.get("OnPress") or "").split(";") if not c.startswith("PlaySound("))
-                        if pressed.get(keys[key]) != calls:
-                            wrong.append("%s %s: %s should do %s (%s), does %s" % (e.name, w.get("name"), key,
-                                         b.get("name"), calls, pressed.get(keys[key])))
-        if wrong:
-            self.fail("; ".join(wrong))
+            for w in (w for w in e.documents()[1].values() if w.tag == "window"):
+                pressed = {k.get("value"): k.get("OnPress") or "" for k in w if k.tag == "key"}
+                for b in (b for b in w if b.tag == "button" and b.get("name") in wanted):
+                    key = wanted[b.get("name")]
+                    calls = ";".join(c for c in (b.get("OnPress") or "").split(";") if not c.startswith("PlaySound("))
+                    if pressed.get(keys[key]) != calls:
+                        wrong.append("%s %s: %s should do %s (%s), does %s" % (e.name, w.get("name"), key,
+                                     b.get("name"), calls, pressed.get(keys[key])))
+        self.assertFalse(wrong, "; ".join(wrong))
 
     def test_every_model_and_picture_a_document_names_is_made(self):
         """A control whose model or picture its edition does not make draws
