@@ -1,7 +1,8 @@
 """End-to-end harness: runs the real game under Wine on a private X display.
 
 Each check gets a fresh copy of the game folder and of the shared data
-folder; the Wine prefix and the X server are made once per run.
+folder; the Wine prefix and the X server are made once per run (the prefix
+from one that the runs side by side share).
 """
 import contextlib
 import os
@@ -193,12 +194,45 @@ class Harness:
         # Whatever an interrupted earlier run left in this prefix goes first.
         self._wineserver("-k")
         if not os.path.exists(os.path.join(self.prefix, "system.reg")):
-            subprocess.run([WINE, "wineboot.exe", "-i"], env=self.env, stdin=subprocess.DEVNULL,
-                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=300)
+            self._copy_shared_prefix()
         self._wineserver("-w", timeout=120)
         if not os.path.exists(os.path.join(self.prefix, "system.reg")):
             raise RuntimeError("Wine made no prefix at " + self.prefix)
         self._start_wineserver()
+
+    def _copy_shared_prefix(self):
+        """Makes this run's prefix from one the runs side by side share,
+        made by the first of them: Wine's own programs and libraries (about
+        600 MB a prefix) are linked, not copied; the small files, which Wine
+        rewrites in place (its registry among them), are each run's own."""
+        import fcntl
+        shared = os.path.join(os.path.dirname(self.work), "wineprefix-" + WINEARCH)
+        env = dict(self.env, WINEPREFIX=shared)
+        quiet = dict(env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                     stderr=subprocess.DEVNULL)
+        with open(shared + ".lock", "w") as lock:
+            fcntl.flock(lock, fcntl.LOCK_EX)
+            if not os.path.exists(os.path.join(shared, "system.reg")):
+                shutil.rmtree(shared, ignore_errors=True)
+                try:
+                    subprocess.run([WINE, "wineboot.exe", "-i"], timeout=300, **quiet)
+                    subprocess.run(["wineserver", "-w"], timeout=120, **quiet)
+                except subprocess.TimeoutExpired:
+                    pass
+                subprocess.run(["wineserver", "-k"], timeout=60, **quiet)
+            if not os.path.exists(os.path.join(shared, "system.reg")):
+                raise RuntimeError("Wine made no prefix at " + shared)
+
+        def link_or_copy(src, dst):
+            if os.path.getsize(src) >= 256 * 1024:
+                try:
+                    os.link(src, dst)
+                    return dst
+                except OSError:
+                    pass
+            return shutil.copy2(src, dst)
+        shutil.rmtree(self.prefix, ignore_errors=True)
+        shutil.copytree(shared, self.prefix, symlinks=True, copy_function=link_or_copy)
 
     def _wineserver(self, *args, timeout=60):
         """Runs wineserver with a time limit; a wineserver that does not
@@ -318,6 +352,14 @@ class Harness:
             with open(os.path.join(data, "Quorvane.set"), "wb") as f:
                 f.write(pack_settings(settings))
         return dest
+
+    def drop_games(self, since=0):
+        """Removes the game copies made after the first `since`: a passed
+        check's copies go at once, so a run's folder never holds more than
+        a few of them, however many checks it runs."""
+        for name in os.listdir(self.work):
+            if name.startswith("game-") and name[5:].isdigit() and int(name[5:]) > since:
+                shutil.rmtree(os.path.join(self.work, name), ignore_errors=True)
 
     # -- running ---------------------------------------------------------
     def _exit_file(self):

@@ -138,8 +138,10 @@ def main():
     passed = failed = 0
     try:
         h.start()
+        h.drop_games()  # whatever an earlier run left
         for name, fn in checks:
             t0 = time.time()
+            made = h.counter
             try:
                 signal.alarm(limits[name])
                 try:
@@ -160,6 +162,8 @@ def main():
                     traceback.print_exc()
             finally:
                 h.reset()
+                if name in took:  # a failed check's copies stay to be looked at
+                    h.drop_games(made)
     finally:
         h.stop()
         save_times(times_file, took)
