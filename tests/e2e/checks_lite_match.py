@@ -18,7 +18,7 @@ from checks_match import (DOLLARS_500, GROUP_PLAY, GROUP_PLAY_START, RESUME, SOL
                           bonus_round_to_the_menu, button_enabled, buy_a_vowel_for_250, call_open_consonant,
                           consonants_open, expect_quick_play_saved, lit, on_match, podium_money, solve_by_typing,
                           stats, turn)
-from checks_match_avatars import body, pose_distance, wait_play, watch_idle
+from checks_match_avatars import body, into_round_one, pose_distance, wait_play, watch_idle
 from checks_menu import EMPTY, QUICK_PLAY, brightness, menu_showing
 from checks_modes import (LITE, all_trophies_key_gives_each_once, play_alone_to_the_statistics,
                           puzzle_of_the_day_lost_then_won, road_trip_of_three_cities)
@@ -280,8 +280,7 @@ def check_lite_match_group_play_against_two_computers(h):
     m.wait_menu()
     open_group_play(m)
     m.wait_shot(lambda s: on_match(s) and button_enabled(s, SOLVE), 60, "the first toss-up")
-    m.key("F1")                  # on to round one, seat 1 opens
-    wait_play(m)
+    into_round_one(m)
     m.keep("turn")
     # The round's start has the others clap a moment: their rest pictures
     # are watched once that is over.

@@ -58,6 +58,18 @@ def wait_play(m, timeout=60):
     return m.wait_shot(lambda s: turn(s) and puzzle_shown(s), timeout, "seat 1's turn with the puzzle on the board")
 
 
+def into_round_one(m):
+    """The toss-up won by the developer key and its winner's window closed:
+    seat 1's turn in round one. (The won toss-up's board, lit for its
+    reveal, looks like a turn: on a slow game a watch of the turn could
+    fall within it.)"""
+    m.key("F1")
+    m.wait_shot(lambda s: not on_match(s), 15, "the round's winner window")
+    time.sleep(1.0)
+    m.key("Return")
+    return wait_play(m)
+
+
 def pixels(s, area):
     """The area's pixels, row after row, kept with the screenshot: a pose is
     compared with many others."""
@@ -142,8 +154,7 @@ def check_match_avatars_move_and_react_to_a_spin(h):
     time.sleep(2.0)
     m.click(GROUP_PLAY_START)
     m.wait_shot(lambda s: on_match(s) and button_enabled(s, SOLVE), 60, "the first toss-up")
-    m.key("F1")                  # on to round one, seat 1 opens
-    wait_play(m)
+    into_round_one(m)
     m.keep("turn")
 
     # Three contestants stand idle at their podiums: every one of them moves.

@@ -23,7 +23,7 @@ from harness import WINDOWED_SETTINGS, expect
 from checks_lite import _lite_game
 from checks_menu import brightness, is_gold, is_orange, is_violet, is_white
 from checks_match import GROUP_PLAY, GROUP_PLAY_START, SOLVE, Match, button_enabled, on_match, wait_statistics
-from checks_match_avatars import wait_play
+from checks_match_avatars import into_round_one
 from checks_menus import HIGH_SCORES, NEW_PLAYER, PLAYERS, panel_open
 from checks_modes import play_out
 
@@ -422,11 +422,7 @@ def match_texts(h, game, library, lite, tag):
     time.sleep(2.0)
     m.click(GROUP_PLAY_START)
     m.wait_shot(lambda s: on_match(s) and button_enabled(s, SOLVE), 60, "the first toss-up")
-    m.key("F1")                  # the toss-up is won: its window, then round one
-    m.wait_shot(lambda s: not on_match(s), 15, "the round's winner window")
-    time.sleep(1.0)
-    m.key("Return")
-    wait_play(m)
+    into_round_one(m)
     round_one = m.shot()
     expect_two_lines_in_the_bar(m)
     expect_sum_in_the_money_window(m)

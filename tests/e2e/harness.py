@@ -423,8 +423,11 @@ class Harness:
             self.clock.sleep(0.25)
         raise CheckFailed("timed out waiting for " + what)
 
-    def find_window(self, title=WINDOW_TITLE, timeout=60):
-        """Waits for a top-level window; returns (client w, client h, style, exstyle)."""
+    def find_window(self, title=WINDOW_TITLE, timeout=120):
+        """Waits for a top-level window; returns (client w, client h, style, exstyle).
+        Before its first frame a game gives the clock no pace: the wait is
+        the wall's, long enough for the launcher's device probes on a
+        machine whose every core is busy starting other games."""
         def look():
             rc, out = self.wintool("find", title)
             if rc == 0 and out.startswith("found"):
