@@ -178,11 +178,11 @@ def read_sprites(path):
 
 
 def read_gui(folder):
-    """Container name -> {control name -> element} of a GUI document."""
+    """Container name -> element (screen, window or group) of a GUI document."""
     containers = {}
     for inc in ET.parse(os.path.join(folder, "gui.xml")).getroot().iter("include"):
         for c in ET.parse(os.path.join(folder, inc.get("path"))).getroot():
-            containers[c.get("name")] = {el.get("name"): el for el in c}
+            containers[c.get("name")] = c
     return containers
 
 
@@ -232,7 +232,8 @@ class Edition:
         self.models = read_models(os.path.join(CONTENT, "models"))
         self.packs = {m["output"]: m for m in self.models.values()}
         self.sprites = read_sprites(os.path.join(CONTENT, "lite", "sprites.txt")) if self.lite else {}
-        self.gui = read_gui(os.path.join(CONTENT, "lite", "gui") if self.lite else os.path.join(CONTENT, "gui"))
+        self.containers = read_gui(os.path.join(CONTENT, "lite", "gui") if self.lite else os.path.join(CONTENT, "gui"))
+        self.gui = {name: {el.get("name"): el for el in c} for name, c in self.containers.items()}
 
     # -- pictures ------------------------------------------------------------
     def model_and_scale(self, el):
@@ -263,15 +264,9 @@ class Edition:
     def documents(self):
         """Container name -> kind; screens and windows; groups (name ->
         element)."""
-        if not hasattr(self, "_documents"):
-            folder = os.path.join(CONTENT, "lite", "gui") if self.lite else os.path.join(CONTENT, "gui")
-            kinds, elements, groups = {}, {}, {}
-            for inc in ET.parse(os.path.join(folder, "gui.xml")).getroot().iter("include"):
-                for c in ET.parse(os.path.join(folder, inc.get("path"))).getroot():
-                    (groups if c.tag == "group" else elements)[c.get("name")] = c
-                    kinds[c.get("name")] = c.tag
-            self._documents = kinds, elements, groups
-        return self._documents
+        kinds = {name: c.tag for name, c in self.containers.items()}
+        groups = {name: c for name, c in self.containers.items() if c.tag == "group"}
+        return kinds, {name: c for name, c in self.containers.items() if c.tag != "group"}, groups
 
     def pictures(self, container):
         """(name, box, depth) of every control of a screen or window that
@@ -359,7 +354,7 @@ class LayoutTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.editions = [Edition(name) for name in EDITIONS]
-        field = read_gui(os.path.join(CONTENT, "gui"))["ENTER_NAME"]["EDIT_NAME"]
+        field = cls.editions[EDITIONS.index("full")].gui["ENTER_NAME"]["EDIT_NAME"]
         cls.widest_name = WIDE_LETTER * int(field.get("max_len"))
 
     # ---- the host's lines on the status bar ----------------------------------

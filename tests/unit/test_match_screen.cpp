@@ -129,6 +129,7 @@ TEST_F(MatchScreenTest, ASecondBuzzOfTheSameSeatDoesNothing) {
     ASSERT_TRUE(g_round.BeginGroupPlayMatch());
     Light();
     ASSERT_EQ(STATE_START_OF_TURN, g_round.state);
+    EXPECT_EQ("Know it? Buzz in with your seat number: 1 or 2!", ops.LastMessage()) << "people's seats only";
 
     EXPECT_FALSE(Fire("OnTossupSolve", nullptr)) << "no seat";
     EXPECT_FALSE(Fire("OnTossupSolve", "4"));
@@ -148,6 +149,11 @@ TEST_F(MatchScreenTest, ASecondBuzzOfTheSameSeatDoesNothing) {
     EXPECT_EQ(STATE_START_OF_TURN, g_round.state);
     EXPECT_TRUE(Fire("Solve")) << "seat 1 buzzes by the button";
     EXPECT_EQ(g_round.ContestantOnSeat(1), g_round.current);
+
+    g_round.contestants[1].profile = Computer("Bo");
+    g_round.contestants[2].profile = Human("Cat");
+    g_round.SetInputPhase(PHASE_TURN);
+    EXPECT_EQ("Know it? Buzz in with your seat number: 1 or 3!", ops.LastMessage());
 }
 
 TEST_F(MatchScreenTest, PausingTwiceChangesNothingAndLeavingAPausedMatchRunsTheRoundAgain) {

@@ -219,21 +219,6 @@ TEST_F(RoundFlowTest, TossupBuzzWrongThenAComputerSolvesIt) {
     EXPECT_TRUE(ops.Said("Bo wins the round with $1,000"));
 }
 
-// The call to buzz in names only the keys of the seats people sit at.
-TEST_F(RoundFlowTest, TheTossupPromptNamesOnlyThePeoplesSeats) {
-    ASSERT_TRUE(NeedPuzzles());
-    g_round.SetContestant(0, Human("Ann"));
-    g_round.SetContestant(1, Human("Bea"));
-    g_round.SetContestant(2, Computer("Cy"));
-    ASSERT_TRUE(g_round.BeginGroupPlayMatch());
-    Light();
-    EXPECT_EQ("Know it? Buzz in with your seat number: 1 or 2!", ops.LastMessage());
-    g_round.contestants[1].profile = Computer("Bo");
-    g_round.contestants[2].profile = Human("Cat");
-    g_round.SetInputPhase(PHASE_TURN);
-    EXPECT_EQ("Know it? Buzz in with your seat number: 1 or 3!", ops.LastMessage());
-}
-
 // The board still lights when the toss-up is won: nothing that outlives the
 // win (the chain's end, a late answer, a last tile turning) puts the round
 // back to a turn, and the round's end moves the match on.
