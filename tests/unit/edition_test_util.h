@@ -871,10 +871,6 @@ inline void ExpectLeavingDuringASpinLeavesNothingBehind(const EditionFrames& fra
     }
 }
 
-// The first toss-up played out by the two computers, Ann never buzzing:
-// the turn panel names a seat only while that seat solves (a toss-up has
-// no turn, and a wrong answer hands no turn on), from the first frame to
-// the round's end.
 // Of the lamps down the board's left side, only the one of the round in
 // play is lit (the rounds' own pieces had lit every one of them for good).
 inline void ExpectOnlyRoundLampLit(int lit, const char* round) {
@@ -885,6 +881,10 @@ inline void ExpectOnlyRoundLampLit(int lit, const char* round) {
     }
 }
 
+// The first toss-up played out by the two computers, Ann never buzzing:
+// the turn panel names a seat only while that seat solves (a toss-up has
+// no turn, and a wrong answer hands no turn on), from the first frame to
+// the round's end.
 inline void ExpectATossupNamesOnlyTheSeatSolving(const EditionFrames& framesUntil) {
     std::srand(1);  // a toss-up long enough for the turn timer of a turn nobody has to run out
     InTheFirstTossup(framesUntil, [&] {
