@@ -82,9 +82,19 @@ void AvatarAppearance::CopyTo(AvatarAppearance& other) const {
     other.character = 0;
 }
 
+void AvatarAppearance::SetSkin(int c) {
+    SetColour(c, PART_HEAD);
+    SetColour(c, PART_HANDS);
+}
+
+void AvatarAppearance::SetHairColour(int c) {
+    SetColour(c, PART_HAIR);
+    SetColour(c, PART_FACE_HAIR);
+}
+
 void AvatarAppearance::UnifyColours() {
-    colour[PART_HANDS] = colour[PART_HEAD];
-    colour[PART_FACE_HAIR] = colour[PART_HAIR];
+    SetSkin(colour[PART_HEAD]);
+    SetHairColour(colour[PART_HAIR]);
 }
 
 void AvatarAppearance::ApplyTo(SkCharacter* target) const {

@@ -54,7 +54,11 @@ public:
     // Gender, name, styles and colours; the other's character becomes 0.
     void CopyTo(AvatarAppearance& other) const;
     // One skin and one hair colour, as the editor offers them: the hands
-    // take the head's colour and the beard the hair's.
+    // take the head's colour and the beard the hair's (a woman's look shows
+    // no beard, but keeps its colour for a look turned to a man's).
+    void SetSkin(int c);
+    void SetHairColour(int c);
+    // Brings a look read back to that rule.
     void UnifyColours();
     // Dresses a skeletal character: the body of the library character of
     // this appearance's index (the first one when the index is out of

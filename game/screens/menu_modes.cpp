@@ -75,15 +75,9 @@ void RandomizeAppearance(PlayerProfile* working) {
     int gender = look.GetGender();
     int hair = StyleCount(gender, PART_HAIR);
     look.SetPart(gender == GENDER_MALE ? 1 + RandBelow(hair) : RandBelow(hair), PART_HAIR);
-    // One hair colour (hair and beard) and one skin (head and hands), as
-    // the editor offers them.
-    int hairColour = RandBelow(4);
-    look.SetColour(hairColour, PART_HAIR);
-    look.SetColour(hairColour, PART_FACE_HAIR);
+    look.SetHairColour(RandBelow(4));
     look.SetColour(RandBelow(10), PART_TORSO);
-    int skin = RandBelow(4);
-    look.SetColour(skin, PART_HEAD);
-    look.SetColour(skin, PART_HANDS);
+    look.SetSkin(RandBelow(4));
     look.SetPart(RandBelow(StyleCount(gender, PART_GLASSES) + 1), PART_GLASSES);
     look.SetColour(0, PART_GLASSES);
     if (gender == GENDER_MALE) look.SetPart(1 + RandBelow(StyleCount(gender, PART_FACE_HAIR)), PART_FACE_HAIR);
@@ -164,21 +158,14 @@ bool ChangeGender(void*, const char* gender) {
 bool ChangeSkinColor(void*, const char* colour) {
     PlayerProfile* p = Working();
     if (!p || !colour) return true;
-    int c = std::atoi(colour);
-    p->appearance.SetColour(c, PART_HEAD);
-    p->appearance.SetColour(c, PART_HANDS);
+    p->appearance.SetSkin(std::atoi(colour));
     return true;
 }
 
 bool ChangeHairColor(void*, const char* colour) {
     PlayerProfile* p = Working();
     if (!p || !colour) return true;
-    int c = std::atoi(colour);
-    // The beard keeps the hair's colour whatever the gender: a look turned
-    // from a woman's to a man's in place grows it in that colour (a woman's
-    // look shows no beard).
-    p->appearance.SetColour(c, PART_HAIR);
-    p->appearance.SetColour(c, PART_FACE_HAIR);
+    p->appearance.SetHairColour(std::atoi(colour));
     return true;
 }
 
