@@ -418,8 +418,15 @@ bool RoundController::HasSingleHuman() const {
 
 // ---- Podiums and markers ------------------------------------------------------------
 
+const Contestant* RoundController::ShownOnSeat(int seat) const {
+    if (seat < 1 || seat > kSeats) return nullptr;
+    if (roundType == ROUND_BONUS && current) return seat == 1 ? current : nullptr;
+    return &contestants[seat - 1];
+}
+
 void RoundController::ShowPlayerScore(int seat) {
-    if (seat < 1 || seat > kSeats) {
+    const Contestant* shown = ShownOnSeat(seat);
+    if (!shown) {
         for (GuiControl* indicator : controls.scoreIndicators) HideControl(indicator);
         TextControl::SetText(controls.scoreLine, "%s", "");
         return;
@@ -430,7 +437,7 @@ void RoundController::ShowPlayerScore(int seat) {
         else
             HideControl(controls.scoreIndicators[i]);
     }
-    Contestant& c = contestants[seat - 1];
+    const Contestant& c = *shown;
     if (c.matchTotal < 1)
         TextControl::SetText(controls.scoreLine, "%s:", c.Name());
     else
@@ -483,6 +490,7 @@ void RoundController::StopMatch() {
     SetAi(AI_TOSSUP_WATCH);  // at rest
     turnEndWaited = 0.0f;
     paused = 1;
+    leaving = 1;
 }
 
 void RoundController::StartTimer(TimerControl* timer) {

@@ -311,8 +311,8 @@ public:
     // The match is left at this moment: every timer stopped without its
     // end, the wheels stopped where they stand without theirs, no sound
     // trigger waiting, the computer contestant idle, and the round held
-    // (paused) through the frames its screen takes to close. The next
-    // match's puzzle lets it go.
+    // (paused, and leaving) through the frames its screen takes to close.
+    // The next match's puzzle lets it go.
     void StopMatch();
     void PlayVoice(const char* cue, bool loop);
     void StopVoice();
@@ -356,6 +356,12 @@ public:
     bool IsThreePlayerMode() const { return gameMode == MODE_ROAD_TRIP || gameMode == MODE_GROUP_PLAY; }
     bool CurrentIsComputer() const { return current && current->IsComputer(); }
     int CurrentSeat() const { return current ? current->seat : 0; }
+    // The podium the contestant in play stands at: the bonus round's one
+    // contestant plays from the first, whatever its seat in the match.
+    int ShownSeat() const { return roundType == ROUND_BONUS && current ? 1 : CurrentSeat(); }
+    // The contestant a podium (seat 1 to 3) shows: in the bonus round the
+    // first shows the one in play and the others nobody.
+    const Contestant* ShownOnSeat(int seat) const;
     // The state set without its entry action.
     void SetStateDirect(int newState) {
         previousState = state;
@@ -382,6 +388,10 @@ public:
 
     // ---- Fields -------------------------------------------------------------
     unsigned char paused = 0;
+    // The match is being left: its screen closes, and nothing of it (a
+    // window closing with it that asks for the next round) moves on. A
+    // player's pause is no such thing: the match goes on after it.
+    unsigned char leaving = 0;
     unsigned char boardLighting = 0;  // the board's lighting chain runs; its end starts the turn
     int wedgeValue = 0;          // dollars per letter, a WedgeCode, a puzzle's worth or the bonus prize
     int characterCount = 0;      // board cells that hold a character

@@ -329,7 +329,7 @@ void RoundController::WinRound() {
         ShowEventMessage(HostEvent::CloseBar);
     }
     ++current->roundsWon;
-    ShowPlayerScore(current->seat);
+    ShowPlayerScore(ShownSeat());
     OpenWindow("GAME_WIN");
 }
 

@@ -25,6 +25,7 @@ void RoundController::ClearLetters() {
 
 void RoundController::StartPuzzle() {
     paused = 0;
+    leaving = 0;
     for (GuiControl* c : controls.puzzleControls) HideControl(c);
     screenSets->ShowPuzzleControls(*this);
     FillBoard();
@@ -145,7 +146,10 @@ bool RoundController::SetupRound() {
     for (GuiControl* face : controls.mysteryWedgeFaces) HideControl(face);
     for (GuiControl* ask : controls.jackpotAsk) HideControl(ask);
     TextControl::SetText(controls.category, "%s", "");
-    for (int i = 0; i < kSeats; ++i) TextControl::SetText(controls.podiumNames[i], "%s", contestants[i].Name());
+    for (int i = 0; i < kSeats; ++i) {
+        const Contestant* shown = ShownOnSeat(i + 1);
+        TextControl::SetText(controls.podiumNames[i], "%s", shown ? shown->Name() : "");
+    }
     for (GuiControl* c : controls.solveEntry) HideControl(c);
     TextControl::SetText(controls.solveText, "%s", "");
     return true;
@@ -292,7 +296,10 @@ bool RoundController::SetupBonusRound() {
         HideControl(set->freeSpinPopup);
         HideControl(set->prizePopup);
     }
-    ShowPlayerScore(CurrentSeat());
+    // Its one contestant stands at the first podium: the podium's name, the
+    // turn's arrow and the score line's light name and show it there.
+    ShowPlayerScore(ShownSeat());
+    ShowSeatMarker(ShownSeat());
     ShowEventMessage(HostMessage::Prompt("MSG_PLAY_BONUSROUND"));
     reactions->RoundStart(*this);
     return true;

@@ -498,7 +498,9 @@ bool EndShowSolution(void*, const char*) {
         TextControl::SetText(g_bound.WindowAs<TextControl>(Pos().windowWinRoundJackpot, Pos().jackpotWinTotal), "$%s",
                              FormatMoney(rc.current->matchTotal));
         rc.OpenWindow("WIN_ROUND_JACKPOT");
-    } else if (rc.AreOpponentsComputer()) {
+    } else if (rc.AreOpponentsComputer() || rc.roundType == ROUND_BONUS) {
+        // The bonus round's one contestant stands at the first podium: a
+        // seat's colour would name whoever sat there in the match.
         rc.OpenWindow("WIN_ROUND");
     } else {
         static const char* const kSeatWindows[3] = {"RED_WIN_ROUND", "YELLOW_WIN_ROUND", "BLUE_WIN_ROUND"};
@@ -509,8 +511,9 @@ bool EndShowSolution(void*, const char*) {
 
 bool GoToNextRound(void*, const char*) {
     // A match being left (its windows dropped with its screen, where a
-    // window's closing asks for the next round) moves on no more.
-    if (Rc().paused) return true;
+    // window's closing asks for the next round) moves on no more; a paused
+    // one does, or it would stand still for good after the pause.
+    if (Rc().leaving) return true;
     Rc().GoToNextRound();
     return true;
 }

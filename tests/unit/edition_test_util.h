@@ -473,7 +473,8 @@ struct SeatDisplay {
 // letter the puzzle lacks. The host says so while his turn ends; from the
 // frame the turn is Cy's nothing names Bo or lights his podium: the host's
 // line (it waited behind the one before and was read out over Cy's spin),
-// the score line, his podium's spotlight (lit until Cy's wheel stopped).
+// the score line, his podium's spotlight (lit until Cy's wheel stopped); and
+// when he plays the bonus round, at the first podium, that podium names him.
 inline void ExpectTheTurnsNamesAndLightsFollowTheTurn(const EditionFrames& framesUntil) {
     InTheFirstTossup(framesUntil, [&] {
         RoundController& rc = g_round;
@@ -537,6 +538,17 @@ inline void ExpectTheTurnsNamesAndLightsFollowTheTurn(const EditionFrames& frame
         }
         if (c.podiumHighlights[2][0]) {
             EXPECT_EQ("3", SeatDisplay::Lit(0)) << "the spotlight is on the seat whose turn it is";
+        }
+
+        // Bo goes on to the bonus round. He plays at the first podium: it
+        // names him, and the turn's arrow and the score line's light are there.
+        rc.ContestantOnSeat(2)->outcome = OUTCOME_BONUS;
+        ASSERT_TRUE(rc.SetupBonusRound());
+        EXPECT_EQ("Bo", SeatDisplay::Line(c.podiumNames[0]));
+        EXPECT_EQ("", SeatDisplay::Line(c.podiumNames[1]) + SeatDisplay::Line(c.podiumNames[2]));
+        for (int i = 0; i < RoundController::kSeats; ++i) {
+            EXPECT_EQ(i == 0, c.seatMarkers[i] && !c.seatMarkers[i]->HasFlags(GUI_FLAG_HIDDEN)) << "arrow " << i + 1;
+            EXPECT_EQ(i == 0, c.scoreIndicators[i] && !c.scoreIndicators[i]->HasFlags(GUI_FLAG_HIDDEN)) << "light " << i + 1;
         }
     });
 }

@@ -734,6 +734,7 @@ TEST_F(MatchDocumentTest, AQuickPlayRoundThroughTheNamedCallbacks) {
 
     Call("EndShowSolution");
     EXPECT_EQ("WIN_ROUND", ops.windows.back());
+    g_round.paused = 1;  // a player's pause is no leaving: the match goes on
     Call("GoToNextRound");
     EXPECT_EQ(ROUND_JACKPOT, g_round.roundType);
 }

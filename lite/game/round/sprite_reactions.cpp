@@ -84,9 +84,10 @@ const Row kTheirsBad[] = {{25, 15}, {85, 9}, {100, 36}};
 const Row kTheirsCheer[] = {{50, 36}, {85, 9}, {100, 15}};
 const Row kTheirsStill[] = {{50, 9}, {100, 36}};
 
-// Seat index of the current contestant, or -1.
+// Index of the avatar the current contestant plays on (the first in the
+// bonus round), or -1.
 int CurrentIndex(const RoundController& rc) {
-    int seat = rc.CurrentSeat();
+    int seat = rc.ShownSeat();
     return seat >= 1 && seat <= SpriteReactions::kSeats ? seat - 1 : -1;
 }
 
