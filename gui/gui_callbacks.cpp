@@ -54,15 +54,29 @@ void GuiHandlerList::Add(GuiCallback callback, const char* argument) {
     callbacks.Append(callback);
 }
 
+namespace {
+unsigned s_runDepth = 0;   // handler lists running inside one another
+unsigned s_runCount = 0;   // outermost runs so far
+unsigned s_currentRun = 0;
+}  // namespace
+
+unsigned CurrentHandlerRun() { return s_currentRun; }
+
 bool GuiHandlerList::Invoke(void* sender) {
+    if (s_runDepth++ == 0) {
+        if (++s_runCount == 0) ++s_runCount;  // 0 stays "outside any"
+        s_currentRun = s_runCount;
+    }
+    bool goOn = true;
     unsigned n = callbacks.Count();
-    for (unsigned i = 0; i < n; ++i) {
+    for (unsigned i = 0; i < n && goOn; ++i) {
         GuiCallback* callback = callbacks.At(i);
         char** argument = arguments.At(i);
         if (!callback || !*callback) continue;
-        if (!(*callback)(sender, argument ? *argument : nullptr)) return false;
+        goOn = (*callback)(sender, argument ? *argument : nullptr);
     }
-    return true;
+    if (--s_runDepth == 0) s_currentRun = 0;
+    return goOn;
 }
 
 void GuiHandlerList::Clear() {

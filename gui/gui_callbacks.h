@@ -67,6 +67,12 @@ private:
     IndexedList<GuiCallback> callbacks;
 };
 
+// The run of handler lists the GUI is asked something from: each outermost
+// run of a list (with whatever lists it sets off in turn) is one, numbered
+// from 1; 0 outside any. What one run asks for belongs together: a change
+// of screen and the windows that go over the next screen with it.
+unsigned CurrentHandlerRun();
+
 // Runs a handler list that may be null; true for none.
 inline bool InvokeHandlers(GuiHandlerList* list, void* sender) {
     return list ? list->Invoke(sender) : true;

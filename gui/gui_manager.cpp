@@ -277,15 +277,22 @@ GuiControl* GuiManager::FindControl(const char* path) const {
 
 bool GuiManager::Queue(int command, GuiGroup* target) {
     if (command < GUI_COMMAND_CLOSE_ALL || command > GUI_COMMAND_PUSH_WINDOW) return false;
-    GuiCommand c = {command, target, frames};
+    GuiCommand c = {command, target, frames, CurrentHandlerRun()};
     return commands.Append(c) != nullptr;
 }
 
 bool GuiManager::ScreenLeaving() {
     if (currentScreen && currentScreen->closing) return true;
+    // Only what asked for the change may ask for the windows that go with
+    // it: the same run of handlers (or, outside any, the same frame). Any
+    // other run belongs to the screen being left, whether it comes in that
+    // frame (another control's press or timer) or a later one.
+    const unsigned run = CurrentHandlerRun();
     for (unsigned i = 0; i < commands.Count(); ++i) {
         const GuiCommand* c = commands.At(i);
-        if (c && c->command == GUI_COMMAND_SWITCH_SCREEN && c->frame != frames) return true;
+        if (!c || c->command != GUI_COMMAND_SWITCH_SCREEN) continue;
+        const bool withIt = run ? c->run == run : c->run == 0 && c->frame == frames;
+        if (!withIt) return true;
     }
     return false;
 }
@@ -321,9 +328,9 @@ bool GuiManager::OpenWindow(const char* windowName) {
         return false;
     }
     // The windows that go over the next screen are asked for with its change,
-    // in the same frame; one that a screen on its way out asks for later (a
-    // timer's end, a late press) belongs to that screen and goes with it,
-    // rather than open over the next one.
+    // by what asked for it; one that the screen on its way out asks for (a
+    // timer's end, another press, in that frame or later) belongs to that
+    // screen and goes with it, rather than open over the next one.
     if (ScreenLeaving()) {
         SetError("Window <%s> not opened: its screen is closing", windowName);
         return false;

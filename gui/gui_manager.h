@@ -34,6 +34,7 @@ struct GuiCommand {
     int command;
     GuiGroup* target;
     unsigned frame;  // the manager's frame in which it was asked for
+    unsigned run;    // the run of handlers that asked for it (0: none)
 };
 
 class GuiManager {
@@ -115,8 +116,9 @@ private:
     };
 
     bool Queue(int command, GuiGroup* target);
-    // The current screen is on its way out: closing, or a change of screen
-    // asked for in an earlier frame still waits in the queue.
+    // The current screen is on its way out, for whoever asks now: it is
+    // closing, or a change of screen that someone else asked for still waits
+    // in the queue.
     bool ScreenLeaving();
     // The active control lets go when its container has started closing.
     void ReleaseClosingCapture();

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include <tinyxml.h>
@@ -585,6 +586,22 @@ TEST_F(GuiManagerTest, DroppedWindowsLoseTheirStackLinks) {
     Frame(3);
     EXPECT_EQ(before, P("w3.p")->updates);
     EXPECT_EQ(nullptr, w1->windowBelow);
+}
+
+// A change of screen takes along the windows that its own run of handlers
+// asks for; any other run, even in that frame (a second press, a timer of
+// the screen being left), asks for the screen being left: nothing opens.
+TEST_F(GuiManagerTest, OnlyWhatAsksForAScreenChangeOpensWindowsOverTheNextScreen) {
+    g_guiManager.RegisterCallback("Switch", [](void*, const char* a) { return g_guiManager.OpenScreen(a); });
+    g_guiManager.RegisterCallback("Open", [](void*, const char* a) { return g_guiManager.OpenWindow(a); });
+    ASSERT_TRUE(Load("<gui start_screen='a'><screen name='a'/><screen name='b'/><window name='w1'/><window name='w2'/></gui>"));
+    Frame();
+    std::unique_ptr<GuiHandlerList> leave(g_guiManager.ParseHandlers("Switch(b);Open(w1)"));
+    std::unique_ptr<GuiHandlerList> late(g_guiManager.ParseHandlers("Open(w2)"));
+    EXPECT_TRUE(leave->Invoke(nullptr));
+    EXPECT_FALSE(late->Invoke(nullptr)) << "another run of the same frame opened a window over the next screen";
+    for (int i = 0; i < 20 && g_guiManager.QueuedCommands(); ++i) Frame();
+    EXPECT_EQ("w1", CurrentWindowName());
 }
 
 TEST_F(GuiManagerTest, CallbacksMayQueueCommandsThatRunInTheSamePass) {
