@@ -80,9 +80,14 @@ bool InitNewPlayer(void* sender, const char*) {
     SetTextOf(field, "");
     g_guiManager.SetActiveControl(field);
     // The very first player cannot be cancelled: every mode needs one.
-    // Escape does what Cancel does, and goes with it.
-    ShowControlIf(ControlOf(sender, Pos().windowEnterName, Pos().enterNameCancel), CurrentPlayer() != nullptr);
-    ShowControlIf(ControlOf(sender, Pos().windowEnterName, Pos().enterNameEscape), CurrentPlayer() != nullptr);
+    // Escape does what Cancel does, and goes with it; OK stands opposite
+    // Cancel, or alone in the middle.
+    const bool cancels = CurrentPlayer() != nullptr;
+    GuiControl* cancel = ControlOf(sender, Pos().windowEnterName, Pos().enterNameCancel);
+    ShowControlIf(cancel, cancels);
+    ShowControlIf(ControlOf(sender, Pos().windowEnterName, Pos().enterNameEscape), cancels);
+    GuiControl* ok = ControlOf(sender, Pos().windowEnterName, Pos().enterNameOk);
+    if (ok && cancel) ok->SetPosition(cancels ? -cancel->position.x : 0.0f, ok->position.y, ok->position.z);
     return true;
 }
 
@@ -91,6 +96,12 @@ bool ForceActiveEdit(void*, const char*) { return false; }
 bool CreatePlayer(void* sender, const char* argument) {
     GuiGroup* window = HolderOf(sender);
     EditControl* field = window ? dynamic_cast<EditControl*>(window->FindControl("EDIT_NAME")) : nullptr;
+    // The blanks around a name go, from the field too: after an error the
+    // player types on from the name as it will be saved.
+    if (field) {
+        TrimName(field->text);
+        field->PlaceCaret();
+    }
     const char* name = field ? field->text : nullptr;
     ProfileManager& profiles = g_gameData.profiles;
     // New players are humans: their names are checked against the humans,
@@ -289,6 +300,15 @@ bool ToggleHumanAI(void*, const char*) {
 bool OnPressDelete(void*, const char*) {
     int entry = SelectedEntry();
     if (entry >= 0) g_menu.deleteIndex = entry;
+    // The question names whom it deletes.
+    const PlayerProfile* doomed = ProfileListEntry(g_menu.deleteIndex);
+    if (doomed && doomed->GetName()) {
+        TextControl* question =
+            dynamic_cast<TextControl*>(MenuWindowControl(Pos().windowDeletePlayer, Pos().deletePlayerMessage));
+        TextControl::SetText(question, "%s %s %s", HostText("CONFIRM_DELETE_NAMED", 0), doomed->GetName(),
+                             HostText("CONFIRM_DELETE_NAMED", 1));
+        if (question) question->SetTextBlock(nullptr);
+    }
     return g_guiManager.ChangeWindow("DELETE_PLAYER");
 }
 

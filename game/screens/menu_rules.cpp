@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "game_config.h"
 #include "profiles.h"
@@ -14,12 +15,23 @@
 
 // ---- Player names ---------------------------------------------------------
 
+static bool IsNameBlank(char c) { return c == ' ' || c == '\t'; }
+
+void TrimName(char* name) {
+    if (!name) return;
+    size_t start = 0, end = std::strlen(name);
+    while (start < end && IsNameBlank(name[start])) ++start;
+    while (end > start && IsNameBlank(name[end - 1])) --end;
+    std::memmove(name, name + start, end - start);
+    name[end - start] = '\0';
+}
+
 int CheckPlayerName(const char* name, ProfileManager& profiles, int list) {
-    if (!name || !name[0]) return NAME_EMPTY;
-    bool blank = true;
-    for (const char* c = name; *c && blank; ++c) blank = *c == ' ' || *c == '\t';
-    if (blank) return NAME_EMPTY;
-    return profiles.FindByName(name, list) ? NAME_TAKEN : NAME_OK;
+    std::string trimmed(name ? name : "");
+    TrimName(&trimmed[0]);
+    trimmed.resize(std::strlen(trimmed.c_str()));
+    if (trimmed.empty()) return NAME_EMPTY;
+    return profiles.FindByName(trimmed.c_str(), list) ? NAME_TAKEN : NAME_OK;
 }
 
 // ---- Options ---------------------------------------------------------------

@@ -11,9 +11,13 @@ struct GameConfig;
 // ---- Player names ---------------------------------------------------------
 
 enum NameCheck { NAME_OK = 0, NAME_EMPTY = 1, NAME_TAKEN = 2 };
-// Empty or only blanks: NAME_EMPTY; the exact name of a profile of the list:
-// NAME_TAKEN (a name that differs in letter case is another name).
+// Empty or only blanks: NAME_EMPTY; the exact name of a profile of the list,
+// the blanks around it aside: NAME_TAKEN (a name that differs in letter
+// case is another name).
 int CheckPlayerName(const char* name, ProfileManager& profiles, int list);
+// Drops the blanks before and after a name, in place: a name is saved as a
+// person reads it, never apart from another one by its blanks alone.
+void TrimName(char* name);
 
 // ---- Options ---------------------------------------------------------------
 

@@ -58,7 +58,7 @@ TEST(MenuRules, NamesModeTablesAndCalendarArithmetic) {
     EXPECT_EQ(NAME_EMPTY, CheckPlayerName("   ", profiles, LIST_HUMANS));
     EXPECT_EQ(NAME_TAKEN, CheckPlayerName("Ann", profiles, LIST_HUMANS));
     EXPECT_EQ(NAME_OK, CheckPlayerName("ann", profiles, LIST_HUMANS));
-    EXPECT_EQ(NAME_OK, CheckPlayerName("Ann ", profiles, LIST_HUMANS));
+    EXPECT_EQ(NAME_TAKEN, CheckPlayerName("  Ann ", profiles, LIST_HUMANS));  // blanks tell nobody apart
     // The computers' names are another list.
     profiles.Add(Computer("Zed", AI_EASY), LIST_COMPUTERS);
     EXPECT_EQ(NAME_OK, CheckPlayerName("Zed", profiles, LIST_HUMANS));
@@ -374,6 +374,8 @@ TEST_F(MenuTest, PlayerCreationRefusesEmptyBlankAndTakenNamesAndSaves) {
     Frame(2);
     EXPECT_EQ("NAME_EXISTS_ERROR", CurrentWindowName());
     EXPECT_EQ(1, g_gameData.profiles.GetCount(LIST_HUMANS));
+    EXPECT_FALSE(Create("  Ann "));
+    EXPECT_STREQ("Ann", static_cast<EditControl*>(Control("ENTER_NAME.EDIT_NAME"))->text) << "the field keeps the blanks";
     EXPECT_TRUE(Create("ann"));
     EXPECT_EQ(2, g_gameData.profiles.GetCount(LIST_HUMANS));
     // The second player is the current one only because of "FIRST".
@@ -446,7 +448,9 @@ TEST_F(MenuTest, DeletingAPlayerKeepsTheCurrentOneAndNeverTakesAComputer) {
     for (int k = 1; k <= 10; ++k) list += C("radiobut", "ENTRY_" + std::to_string(k), "class=\"ENTRY_\"");
     for (int k = 11; k < 32; ++k) list += C("text", "T" + std::to_string(k));
     list += "</window>";
-    ASSERT_TRUE(Load(Document({{32, list}, {33, "<window name=\"DELETE_PLAYER\"/>"}}))) << Error();
+    const std::string question = "<window name=\"DELETE_PLAYER\">" + C("static", "DIM") + C("static", "PANEL") +
+                                 C("text", "TITLE") + C("text", "MESSAGE") + "</window>";
+    ASSERT_TRUE(Load(Document({{32, list}, {33, question}}))) << Error();
     PlayerProfile* a = Human("A");
     PlayerProfile* b = Human("B");
     PlayerProfile* c = Human("C");
@@ -464,6 +468,9 @@ TEST_F(MenuTest, DeletingAPlayerKeepsTheCurrentOneAndNeverTakesAComputer) {
     // Delete A (entry 0) while C plays: C stays the current player.
     static_cast<RadioButtonControl*>(Control("PLAYER_PROFILES_POPUP.ENTRY_1"))->Select(true);
     r.Find("OnPressDelete")(nullptr, nullptr);
+    const TextBlock* asked = static_cast<TextControl*>(Control("DELETE_PLAYER.MESSAGE"))->block;
+    ASSERT_TRUE(asked && asked->Line(0));
+    EXPECT_NE(nullptr, std::strstr(asked->Line(0), " A ")) << "the question does not name whom it deletes";
     r.Find("DeletePlayer")(nullptr, nullptr);
     EXPECT_EQ(2, g_gameData.profiles.GetCount(LIST_HUMANS));
     EXPECT_EQ(c, g_gameData.currentProfile);
