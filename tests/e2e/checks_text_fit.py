@@ -146,9 +146,11 @@ def check_text_long_names_fit_their_places(h):
     expect(text_pixels(s, (-0.1, 0.33, 0.2, 0.39)) == 0, "the opponent's name runs past its entry")
     m.key("Escape")
     time.sleep(1.0)
+    # The toss-up won by the developer key as soon as it is under way: a
+    # computer that buzzed in first would win it and open round one itself.
     m.click(GROUP_PLAY_START)
-    m.wait_shot(on_match, 60, "the match screen")
-    time.sleep(3.0)
+    m.wait_shot(lambda s: on_match(s) and button_enabled(s, SOLVE), 60, "the first toss-up")
+    into_round_one(m)
     s = m.shot()
     m.keep("podiums")
     for seat, x in enumerate(PODIUM_X, 1):
@@ -158,11 +160,6 @@ def check_text_long_names_fit_their_places(h):
 
     # The first round proper, its money grown past a million: the turn panel
     # names the contestant and the whole amount inside the panel.
-    m.key("F1")                  # the toss-up is won: its window, then round one
-    m.wait_shot(lambda s: not on_match(s), 15, "the round's winner window")
-    time.sleep(1.0)
-    m.key("Return")
-    m.wait_shot(on_match, 40, "round one to begin")
     expect_two_lines_in_the_bar(m)
     expect_sum_in_the_money_window(m)
     time.sleep(1.0)
@@ -348,7 +345,7 @@ def visit_scrolling_texts(m, lite):
 
 # The message bar (screens/s04): its face inside the rim holds two lines.
 MESSAGE_X = (-1.16, 0.46)
-BAR_FACE = (-0.9735, -0.8265)
+BAR_FACE = (-0.969, -0.821)
 
 
 def message_lines(s):
