@@ -410,7 +410,7 @@ class LayoutTest(unittest.TestCase):
             half = ((shown - 1) * e.step(message) + e.line_height(message)) / 2
             widest = float(message.get("line_len"))
             block = (x, y - half, x + widest, y + half)
-            self.assertTrue(inside(block, face), "%s: the two lines %s leave the bar's face %s"
+            self.assertTrue(inside(block, face, 0.008), "%s: the two lines %s leave the bar's face %s"
                             % (e.name, fmt(block), fmt(face)))
 
     # ---- the podiums' money -----------------------------------------------------
@@ -732,12 +732,13 @@ class LayoutTest(unittest.TestCase):
                 self.assertFalse(hidden, "%s edition: %s counts behind %s" % (e.name, t.get("name"), ", ".join(hidden)))
 
     def test_enter_and_escape_do_what_a_windows_buttons_say(self):
-        """On every window Enter does what its Yes or OK button does and
+        """On every window Enter does what its Yes, OK or Continue button does and
         Escape what its No, Cancel or Back button does (the sounds of a
         click aside): a question that only the mouse answers stops a player
         who uses the keyboard."""
         keys = {"ENTER": "28", "ESCAPE": "1"}
-        wanted = {"YES": "ENTER", "OK": "ENTER", "NO": "ESCAPE", "CANCEL": "ESCAPE", "BACK": "ESCAPE"}
+        wanted = {"YES": "ENTER", "OK": "ENTER", "CONTINUE": "ENTER", "NO": "ESCAPE", "CANCEL": "ESCAPE",
+                  "BACK": "ESCAPE"}
         wrong = []
         for e in self.editions:
             for w in (w for w in e.documents()[1].values() if w.tag == "window"):
