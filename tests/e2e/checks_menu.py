@@ -38,7 +38,7 @@ FULL_SCREEN_CORNER = (0.17, 0.52)            # inside the box, clear of the tick
 PLAYER_NAME = (0.0, 0.1)                     # the new player's name field
 PLAYER_NAME_TEXT = (-0.42, 0.03, 0.42, 0.13)
 NOTICE_RIM = (-0.02, 0.45, 0.02, 0.50)       # the top edge of the name window's panel
-NAME_OK = (-0.3, -0.34)
+NAME_OK = (0.0, -0.34)                       # the first player's OK, alone (beside Cancel later: x -0.3)
 
 
 # ---- Colours ----------------------------------------------------------------
@@ -229,7 +229,8 @@ class Game:
 
     def wait_name_window(self):
         return self.wait_shot(lambda s: any(is_gold(c) for c in s.region(NOTICE_RIM)) and
-                              is_orange(s.at((NAME_OK[0] - 0.17, NAME_OK[1]))), 30, "the new player's window")
+                              any(is_orange(s.at((x - 0.17, NAME_OK[1]))) for x in (NAME_OK[0], -0.3)), 30,
+                              "the new player's window")
 
     def quit(self):
         """Leaves through the menu's Quit button; the game must end with 0.
