@@ -546,15 +546,17 @@ const char* FitLine(const char* text, const Font* font, float fitWidth, float mi
 // A device that draws glyphs 1:1 draws each at its own size where the frame
 // puts it: in a squeezed frame (a label opening or closing with its control)
 // the glyphs would only come closer together and pile up. It draws a line
-// whole, at the font's own size, in a frame at least half its own size, and
-// not at all in a smaller one. Makes the current frame so; false when it is
-// too small for text.
+// whole, at the font's own size, in a frame of any size, as it draws every
+// sprite whole: a window's words then show in every frame its panel does,
+// from the first of its opening to the last of its closing. Only a frame
+// scaled to nothing (a hidden part, "scale 0 0 1") draws no text. Makes the
+// current frame so; false when it is scaled to nothing.
 static bool FrameAtOwnSize() {
     if (!g_renderer.DrawsOneToOne()) return true;
     const float* m = g_renderer.Top().m;
     const float across = std::hypot(m[0], m[1]), down = std::hypot(m[4], m[5]);
-    const float kSmallestDrawn = 0.5f;
-    if (!(across >= kSmallestDrawn) || !(down >= kSmallestDrawn)) return false;
+    const float kNothing = 0.001f;  // a thousandth of its size: under a pixel for any line
+    if (!(across > kNothing) || !(down > kNothing)) return false;
     g_renderer.Scale(1.0f / across, 1.0f / down, 1.0f);
     return true;
 }

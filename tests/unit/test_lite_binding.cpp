@@ -398,6 +398,26 @@ TEST_F(LiteDocument, TheStatusLineIsDrawnWholeOrNotAtAllAsTheBarOpensAndCloses) 
     EXPECT_GT(closedFrames, 35) << "the bar stood closed during the reveal";
 }
 
+// A notice answered at once shows its words (a late label's) in every frame
+// its panel is drawn, from the first of its opening to the last of its closing.
+TEST_F(LiteDocument, ANoticesWordsShowAsLongAsItsPanel) {
+    auto shown = [] { return Named(g_guiManager.GetCurrentWindow(), "VIDEO_ERROR"); };
+    ASSERT_TRUE(FramesUntil([] { return Named(g_guiManager.GetCurrentScreen(), "MENU"); }, 100));
+    TextControl* title = dynamic_cast<TextControl*>(g_guiManager.FindControl("VIDEO_ERROR.TITLE"));
+    ASSERT_TRUE(title && title->font && title->block && g_guiManager.OpenWindow("VIDEO_ERROR"));
+    ASSERT_TRUE(FramesUntil(shown, 5));
+    g_fontManager.glyphObserver = RecordDrawnGlyph;
+    for (int frame = 0; frame < 100 && shown(); ++frame) {
+        if (frame == 1) g_guiManager.CloseWindow();  // Enter at once
+        g_drawnGlyphs.clear();
+        Frame();
+        std::string words;
+        for (const DrawnGlyph& g : g_drawnGlyphs) words += g.font == title->font ? (char)g.c : '\0';
+        EXPECT_NE(std::string::npos, words.find(title->block->Line(0))) << "frame " << frame << " of the notice";
+    }
+    g_fontManager.glyphObserver = nullptr;
+}
+
 // The seat cards leave the screen by themselves in a Lite match: a $10,000
 // card lost to a bankrupt goes with the close-up, the mystery wedge's card
 // when the cheer and its time are over, a mystery $10,000 lost to a
