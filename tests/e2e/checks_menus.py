@@ -180,7 +180,7 @@ def check_menus_delete_a_player(h):
 
 
 def day_cell(k):
-    return (-0.5 + 0.225 * (k % 7), 0.36 - 0.175 * (k // 7))
+    return (-0.5 + 0.24 * (k % 7), 0.36 - 0.19 * (k // 7))
 
 
 def check_menus_puzzle_of_the_day_calendar(h):
