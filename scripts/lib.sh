@@ -157,7 +157,7 @@ NATIVE_ARCH=$(dpkg --print-architecture 2>/dev/null || echo amd64)
 APT_COMMON="mingw-w64 g++-mingw-w64-i686 g++-mingw-w64-x86-64 cmake make g++ pkg-config dpkg-dev
  wine xvfb xauth xdotool x11-utils imagemagick libz-mingw-w64-dev
  googletest python3 ca-certificates xz-utils alsa-utils clang libclang-rt-dev
- libvorbis-dev libpng-dev libjpeg62-turbo-dev libfreetype-dev fonts-dejavu-core
+ libvorbis-dev libpng-dev libjpeg62-turbo-dev libfreetype-dev fonts-dejavu-core fonts-dejavu-extra
  wine64 libgl1:$NATIVE_ARCH libgl1-mesa-dri:$NATIVE_ARCH libglx-mesa0:$NATIVE_ARCH libasound2:$NATIVE_ARCH"
 APT_32="wine32:i386 libgl1:i386 libgl1-mesa-dri:i386 libglx-mesa0:i386 libasound2:i386"
 

@@ -55,6 +55,7 @@ struct MenuState {
     PlayerProfile* edited = nullptr;      // the profile of the avatar editor
     int editedGender = 0;                 // which working profile it shows
     PlayerProfile* trophyProfile = nullptr;  // whose trophies the cabinet shows
+    int highScoreTab = 0;                 // the high scores' tab the player chose last
     PlayerProfile* listEntries[10] = {};  // the profile list, entry by entry
 };
 extern MenuState g_menu;

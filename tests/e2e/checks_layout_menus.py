@@ -60,9 +60,9 @@ SAN_FRANCISCO = (-0.95, 0.02)
 MAP_BACK, MAP_PLAY, CARD_OK = (-0.62, -0.76), (0.62, -0.76), (0.15, -0.74)
 # The puzzle calendar (windows/w44, groups/g16): the later year's button
 # ends at 1.055, the month lamps sit at -1.05; the rim begins near 1.09.
-# Its day cells (windows/w44): the first at -0.5,0.36, the next 0.225 to the
-# right and 0.175 down, 0.19 wide.
-DAY_CELL_X, DAY_CELL_Y, DAY_CELL_STEP = -0.5, 0.36, (0.225, 0.175)
+# Its day cells (windows/w44): the first at -0.5,0.36, the next 0.24 to the
+# right and 0.19 down, 0.212 wide as drawn.
+DAY_CELL_X, DAY_CELL_Y, DAY_CELL_STEP = -0.5, 0.36, (0.24, 0.19)
 # The main menu (windows/w28): the board's gold rim on its left, beside the
 # player's figure.
 MENU_BOARD_RIM = (0.14, -0.8, 0.17, 0.2)
@@ -262,7 +262,7 @@ class Visit:
         for col in range(6):
             for row in range(6):
                 x, y = DAY_CELL_X + DAY_CELL_STEP[0] * (col + 0.5), DAY_CELL_Y - DAY_CELL_STEP[1] * row
-                spill = s.count((x - 0.015, y - 0.07, x + 0.015, y + 0.07), is_white)
+                spill = s.count((x - 0.008, y - 0.07, x + 0.008, y + 0.07), is_white)
                 self.note(spill == 0, "calendar: a day's text crosses into the gap at %.2f,%.2f (%d pixels)"
                           % (x, y, spill))
         self.back_to_menu()

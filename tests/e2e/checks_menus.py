@@ -180,7 +180,7 @@ def check_menus_delete_a_player(h):
 
 
 def day_cell(k):
-    return (-0.5 + 0.225 * (k % 7), 0.36 - 0.175 * (k // 7))
+    return (-0.5 + 0.24 * (k % 7), 0.36 - 0.19 * (k // 7))
 
 
 def check_menus_puzzle_of_the_day_calendar(h):
@@ -215,7 +215,7 @@ def check_menus_puzzle_of_the_day_calendar(h):
 
 
 HIGH_SCORES = (0.94, -0.40)
-TAB_ROAD_TRIP = (-0.43, 0.55)
+TAB_QUICK_PLAY, TAB_ROAD_TRIP = (-1.005, 0.55), (-0.45, 0.55)
 AMOUNTS = (0.72, -0.45, 1.02, 0.40)
 ROAD_TRIP = (0.68, 0.03)
 TOUR_5 = (-0.11, -0.02)
@@ -229,12 +229,12 @@ def check_menus_high_score_tabs(h):
     g.wait_shot(panel_open, 15, "the high scores")
     time.sleep(0.5)
     quick = g.shot()
-    expect(is_orange(quick.at((-0.98, 0.55))), "the quick play tab is not the chosen one")
+    expect(is_orange(quick.at(TAB_QUICK_PLAY)), "the quick play tab is not the chosen one")
     expect(quick.count(AMOUNTS, is_white) > 200, "the quick play table shows no amounts")
     g.click(TAB_ROAD_TRIP)
     time.sleep(1.0)
     trip = g.shot()
-    expect(is_orange(trip.at(TAB_ROAD_TRIP)) and not is_orange(trip.at((-0.98, 0.55))),
+    expect(is_orange(trip.at(TAB_ROAD_TRIP)) and not is_orange(trip.at(TAB_QUICK_PLAY)),
            "the road trip tab did not take over")
     expect(trip.count(AMOUNTS, is_white) > 200, "the road trip table shows no amounts")
     expect(quick.region(AMOUNTS) != trip.region(AMOUNTS), "both tabs show the same table")

@@ -609,8 +609,11 @@ class LayoutTest(unittest.TestCase):
         """Every category a puzzle has, as a day of the calendar shows it (each
         word capitalised, wrapped at the text's line length), stands inside
         the day's cell, within the gold rim of its picture (images/
-        menu_art.img), and clear of the amount a played day shows under it
-        (the amount's line, as wide as a day may pay, within the rim too)."""
+        menu_art.img), clear of the day's number above it and of the amount
+        a played day shows under it (the amount's line, as wide as a day may
+        pay, within the rim too); legible at 800 x 600: DejaVu's capitals are
+        8 pixels in a line of 14, and a strip drawn smaller than it was made
+        loses strokes to the filtering ("Around The House" read "l louse")."""
         categories = set()
         for folder, _, files in os.walk(os.path.join(CONTENT, "puzzles")):
             for name in files:
@@ -629,12 +632,16 @@ class LayoutTest(unittest.TestCase):
                 inner = e.box(e.control("PUZZLE_OF_THE_DAY", "DAY_%d" % k), quads=(u(rim[0]), v(rim[3]), u(rim[2]), v(rim[1])))
                 text, amount = e.control("DAY_TEXTS", "TEXT_%d" % k), e.control("DAY_AMOUNTS", "AMOUNT_%d" % k)
                 paid = self.text_box(e, amount, ["$99,999"])
+                number = self.text_box(e, e.control("DAY_NUMBERS", "NUMBER_%d" % k), ["31"])
                 self.assertTrue(inner[0] <= paid[0] and paid[2] <= inner[2], "%s day %d: the amount is wider" % (e.name, k))
+                drawn, made = e.line_height(text) * LITE_PIXELS_PER_UNIT, e.font(text)["pixels"]
+                self.assertTrue(14 <= drawn + 0.05 and made <= drawn + 0.5, "%s day %d: a category's line is %.1f "
+                                "pixels high at 800 x 600, from a strip of %d" % (e.name, k, drawn, made))
                 for category in sorted(categories):
                     box = self.text_box(e, text, [category])
-                    self.assertTrue(inside(box, inner) and not overlap(box, paid),
-                                    "%s day %d: '%s' %s leaves the cell %s or runs into the amount %s"
-                                    % (e.name, k, category, fmt(box), fmt(inner), fmt(paid)))
+                    self.assertTrue(inside(box, inner) and not overlap(box, paid) and not overlap(box, number),
+                                    "%s day %d: '%s' %s leaves the cell %s or runs into the amount %s or the day %s"
+                                    % (e.name, k, category, fmt(box), fmt(inner), fmt(paid), fmt(number)))
 
     # ---- the Lite's jackpot plaque --------------------------------------------
     def test_the_lites_jackpot_plaque_stands_clear_of_the_wheel_and_the_category(self):
