@@ -495,8 +495,9 @@ void ShowBestPlayerDetails(bool shown) {
 
 // High-score window: the four tabs, the best player's avatar followed by its
 // frame, name, date and money, and the name, date and amount columns. The
-// tab is the argument's, or without one the tab chosen last (the window
-// opens again on it when the player comes back from the trophy cabinet).
+// tab is the argument's (the first without one), or with "LAST" the tab
+// chosen last: the window opens again on it when the player comes back from
+// the trophy cabinet.
 bool InitHighscore(void*, const char* argument) {
     g_menu.trophyProfile = CurrentPlayer();
     ShowBestPlayerDetails(false);
@@ -504,7 +505,7 @@ bool InitHighscore(void*, const char* argument) {
     BindMenuAvatar(avatar, nullptr, -1);
     HideControl(avatar);
 
-    int tab = argument ? std::atoi(argument) : g_menu.highScoreTab;
+    int tab = !argument ? 0 : std::strcmp(argument, "LAST") == 0 ? g_menu.highScoreTab : std::atoi(argument);
     if (tab < 0 || tab > 3) tab = 0;
     g_menu.highScoreTab = tab;
     if (RadioButtonControl* r = dynamic_cast<RadioButtonControl*>(HighScoreControl(Pos().highScoresTab1 + tab)))

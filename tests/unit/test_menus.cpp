@@ -581,7 +581,7 @@ TEST_F(MenuTest, HighScoreTabsFillNameDateAndAmountColumns) {
     EXPECT_EQ("$12,345", lines("MONEY"));
     EXPECT_EQ(GUI_STATE_SELECTED, Control("HIGH_SCORES.TAB_1")->state);
     r.Find("InitHighscore")(nullptr, "2");  // the third tab: play alone
-    r.Find("InitHighscore")(nullptr, nullptr);  // opened again, back from the trophies: the tab chosen last
+    r.Find("InitHighscore")(nullptr, "LAST");  // opened again, back from the trophies: the tab chosen last
     EXPECT_EQ("1,500,000", lines("AMOUNTS"));
     EXPECT_EQ(GUI_STATE_SELECTED, Control("HIGH_SCORES.TAB_3")->state);
     r.Find("InitHighscore")(nullptr, "3");  // group play: nothing yet
