@@ -27,10 +27,10 @@ void TrimName(char* name) {
 }
 
 int CheckPlayerName(const char* name, ProfileManager& profiles, int list) {
-    std::string trimmed(name ? name : "");
-    TrimName(&trimmed[0]);
-    trimmed.resize(std::strlen(trimmed.c_str()));
-    if (trimmed.empty()) return NAME_EMPTY;
+    const std::string text(name ? name : "");
+    const size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) return NAME_EMPTY;
+    const std::string trimmed = text.substr(first, text.find_last_not_of(" \t") - first + 1);
     return profiles.FindByName(trimmed.c_str(), list) ? NAME_TAKEN : NAME_OK;
 }
 
