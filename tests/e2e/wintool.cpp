@@ -15,7 +15,9 @@
 //                                 a second after the program ended, which a
 //                                 busy machine's slow exit of the graphics
 //                                 libraries outlasts: the code Windows saw is
-//                                 then still in FILE.
+//                                 then still in FILE. A start that Wine
+//                                 loses before the program ran is tried
+//                                 again, twice at most.
 #include <windows.h>
 
 #include <cstdio>
@@ -75,10 +77,21 @@ static int Run(int argc, char** argv) {
     si.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
     si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
     PROCESS_INFORMATION pi;
-    if (!CreateProcessA(nullptr, line, nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
-        std::fprintf(stderr, "wintool: cannot start %s (error %lu)\n", line, (unsigned long)GetLastError());
-        return 127;
+    // Wine now and then loses a new process before it has started (its
+    // Unix side gone before it reached the server: ERROR_INTERNAL_ERROR,
+    // seen once in a full run). The program never ran: it is started again.
+    DWORD error = 0;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (CreateProcessA(nullptr, line, nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
+            error = 0;
+            break;
+        }
+        error = GetLastError();
+        std::fprintf(stderr, "wintool: cannot start %s (error %lu)\n", line, (unsigned long)error);
+        if (error != ERROR_INTERNAL_ERROR) break;
+        Sleep(1000);
     }
+    if (error) return 127;
     CloseHandle(pi.hThread);
     WaitForSingleObject(pi.hProcess, INFINITE);
     DWORD code = 127;
